@@ -1,0 +1,33 @@
+#include <cstdlib>
+#include <iostream>
+
+#include <CLI/CLI.hpp>
+
+#include "app/driver.h"
+#include "app/headless_run.h"
+
+int main(int argc, char** argv) {
+  CLI::App cli{"Gravefire: a first-person zombie shooter"};
+  app::RunOptions options;
+  cli.add_option("--profile", options.profilePath, "profile file (default: the user's data folder)");
+  cli.add_option("--seed", options.seed, "seed of the world's random generator");
+  cli.add_flag("--offline", options.offline, "the device has no internet");
+  auto* play = cli.add_subcommand("play", "play the game (headless when there is no display)");
+  auto* drive = cli.add_subcommand("drive", "automation driver: one command per line on standard input");
+  cli.require_subcommand(0, 1);
+  CLI11_PARSE(cli, argc, argv);
+
+  if (drive->parsed()) {
+    auto world = app::makeWorld(options);
+    app::Driver driver(*world);
+    driver.serve(std::cin, std::cout);
+    return 0;
+  }
+  (void)play;
+  if (std::getenv("DISPLAY") != nullptr) {
+    std::cout << "The window is not part of this build yet; playing headless.\n";
+  } else {
+    std::cout << "No display: playing headless.\n";
+  }
+  return app::runHeadless(options);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/engine.h"
+
+namespace app {
+
+// What a run of the program is told on its command line.
+struct RunOptions {
+  std::string profilePath;  // empty: the user's data folder
+  uint64_t seed = 1;
+  bool offline = false;
+  bool inMemoryProfile = false;  // tests: nothing written to disk
+};
+
+// A world with every scene of the game registered, its store opened and its reachability set.
+std::unique_ptr<engine::World> makeWorld(const RunOptions& options);
+
+}  // namespace app

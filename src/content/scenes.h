@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/engine.h"
+
+namespace content {
+
+// Registers every scene of the game under its build index and name.
+void registerScenes(engine::World& world);
+
+// The shared sound player with its two sources and clips; each scene holds its own copy, which removes
+// itself when a kept one already lives.
+engine::SceneObject& addSoundManager(engine::World& world);
+
+// A canvas root for a scene's interface.
+engine::SceneObject& addCanvas(engine::World& world);
+// A UI child with its rectangle on the reference canvas.
+engine::SceneObject& addUi(engine::SceneObject& parent, std::string name, glm::vec2 anchor,
+                           glm::vec2 position, glm::vec2 size);
+engine::ui::Label& addLabel(engine::SceneObject& parent, std::string name, std::string text, glm::vec2 anchor,
+                            glm::vec2 position, glm::vec2 size = {400.f, 48.f});
+engine::ui::Button& addButton(engine::SceneObject& parent, std::string name, std::string caption,
+                              glm::vec2 anchor, glm::vec2 position, glm::vec2 size = {240.f, 64.f});
+
+}  // namespace content

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+namespace engine {
+
+class SceneObject;
+
+// Position, rotation and scale of a scene object relative to its parent. The world frame is +X right,
+// +Y up, +Z forward.
+class Transform {
+ public:
+  explicit Transform(SceneObject& owner) : owner_(owner) {}
+
+  glm::vec3 localPosition() const { return localPosition_; }
+  glm::quat localRotation() const { return localRotation_; }
+  glm::vec3 localScale() const { return localScale_; }
+  void setLocalPosition(glm::vec3 p) { localPosition_ = p; }
+  void setLocalRotation(glm::quat r) { localRotation_ = glm::normalize(r); }
+  void setLocalScale(glm::vec3 s) { localScale_ = s; }
+
+  glm::vec3 position() const;
+  glm::quat rotation() const;
+  void setPosition(glm::vec3 worldPosition);
+  void setRotation(glm::quat worldRotation);
+
+  glm::vec3 forward() const { return rotation() * glm::vec3(0, 0, 1); }
+  glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
+  glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
+  // Turns the object so that its forward axis points at `target`.
+  void lookAt(glm::vec3 target, glm::vec3 worldUp = {0, 1, 0});
+
+  glm::mat4 localToWorld() const;
+
+ private:
+  SceneObject& owner_;
+  glm::vec3 localPosition_{0.f};
+  glm::quat localRotation_{1.f, 0.f, 0.f, 0.f};
+  glm::vec3 localScale_{1.f};
+};
+
+// The rotation whose forward axis is `forward` and whose up axis leans towards `up`.
+glm::quat lookRotation(glm::vec3 forward, glm::vec3 up = {0, 1, 0});
+
+}  // namespace engine

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine.h"
+#include "support/recorder.h"
+
+using testing_support::Recorder;
+
+namespace {
+
+class Quiet : public engine::Component {
+ public:
+  static constexpr std::string_view kType = "Quiet";
+};
+
+TEST(Lifecycle, StepsRunInOrderAndFirstFrameComesBeforeEveryFrame) {
+  std::vector<std::string> j;  // outlives the world, whose teardown still writes to it
+  engine::World world;
+  world.scenes().add(0, "start", [&](engine::World& w) {
+    auto& a = w.createObject("a");
+    a.add<Recorder>(j, "a");
+    auto& b = w.createObject("b");
+    b.add<Recorder>(j, "b");
+  });
+  world.loadNow(0);
+  EXPECT_EQ(j, (std::vector<std::string>{"a:create", "a:activate", "b:create", "b:activate"}));
+  j.clear();
+  world.step();
+  EXPECT_EQ(j, (std::vector<std::string>{"a:first", "b:first", "a:frame", "b:frame"}));
+  j.clear();
+  world.step();
+  EXPECT_EQ(j, (std::vector<std::string>{"a:frame", "b:frame"}));
+  j.clear();
+  world.find("a")->setActive(false);
+  world.step();
+  world.find("a")->setActive(true);
+  world.destroy(*world.find("b"));
+  EXPECT_EQ(j, (std::vector<std::string>{"a:deactivate", "b:frame", "a:activate"}));
+  j.clear();
+  world.step();
+  // b is marked: it gets no more frames and is destroyed at the end of the frame.
+  EXPECT_EQ(j, (std::vector<std::string>{"a:frame", "b:deactivate", "b:destroy"}));
+  EXPECT_EQ(world.find("b"), nullptr);
+}
+
+TEST(Lifecycle, InactiveObjectsWaitForTheirFirstActivation) {
+  std::vector<std::string> j;  // outlives the world, whose teardown still writes to it
+  engine::World world;
+  world.scenes().add(0, "start", [&](engine::World& w) {
+    auto& panel = w.createObject("panel");
+    panel.setActive(false);
+    w.createObject("child", &panel).add<Recorder>(j, "c");
+  });
+  world.loadNow(0);
+  world.step();
+  EXPECT_TRUE(j.empty());
+  world.find("panel")->setActive(true);
+  EXPECT_EQ(j, (std::vector<std::string>{"c:create", "c:activate"}));
+  world.step();
+  EXPECT_EQ(j.back(), "c:frame");
+  EXPECT_EQ(j[2], "c:first");
+}
+
+TEST(Lifecycle, ObjectsCreatedDuringAFrameStartOnTheNextFrame) {
+  std::vector<std::string> j;  // outlives the world, whose teardown still writes to it
+  engine::World world;
+  world.step();
+  auto& late = world.createObject("late");
+  late.add<Recorder>(j, "l");
+  EXPECT_EQ(j, (std::vector<std::string>{"l:create", "l:activate"}));
+  world.step();
+  EXPECT_EQ(j, (std::vector<std::string>{"l:create", "l:activate", "l:first", "l:frame"}));
+}
+
+TEST(Lifecycle, RefsReadEmptyOnceTheTargetIsDestroyed) {
+  engine::World world;
+  auto& o = world.createObject("o");
+  auto& q = o.add<Quiet>();
+  engine::Ref<engine::SceneObject> objectRef(&o);
+  engine::Ref<Quiet> componentRef(&q);
+  world.destroy(o);
+  EXPECT_TRUE(objectRef);
+  world.step();
+  EXPECT_FALSE(objectRef);
+  EXPECT_FALSE(componentRef);
+  EXPECT_EQ(componentRef.get(), nullptr);
+}
+
+TEST(Lifecycle, FindByTypeSkipsInactiveObjectsAndFindByTag) {
+  engine::World world;
+  auto& a = world.createObject("a");
+  a.add<Quiet>();
+  auto& b = world.createObject("b");
+  b.add<Quiet>();
+  b.setTag("Player");
+  a.setActive(false);
+  EXPECT_EQ(world.findObjectsOfType<Quiet>().size(), 1u);
+  EXPECT_EQ(&world.findObjectOfType<Quiet>()->object(), &b);
+  EXPECT_EQ(world.instancesOf(engine::typeInfo<Quiet>()).size(), 2u);
+  EXPECT_EQ(world.findWithTag("Player"), &b);
+  EXPECT_EQ(world.findWithTag("player"), nullptr);
+}
+
+TEST(Lifecycle, TemplatesInstantiateAtAPlaceAndComeToLife) {
+  std::vector<std::string> j;  // outlives the world, whose teardown still writes to it
+  engine::World world;
+  engine::Template zombie{"Zombie", [&](engine::SceneObject& root) {
+                            root.add<Recorder>(j, "z");
+                            root.createChild("head").setTag("head");
+                          }};
+  auto& z = world.instantiate(zombie, {1, 2, 3});
+  EXPECT_EQ(z.name(), "Zombie");
+  EXPECT_EQ(z.transform().position(), glm::vec3(1, 2, 3));
+  EXPECT_EQ(z.find("head")->transform().position(), glm::vec3(1, 2, 3));
+  EXPECT_EQ(j, (std::vector<std::string>{"z:create", "z:activate"}));
+  world.destroy(z, 2.0);
+  world.runFor(1.9);
+  EXPECT_NE(world.find("Zombie"), nullptr);
+  world.runFor(0.2);
+  EXPECT_EQ(world.find("Zombie"), nullptr);
+}
+
+}  // namespace
