@@ -22,6 +22,8 @@ engine::SceneObject& addSoundManager(engine::World& world) {
   return root;
 }
 
+void addSharedComponents(engine::World& world) { addSoundManager(world); }
+
 engine::SceneObject& addCanvas(engine::World& world) {
   auto& canvas = world.createObject("Canvas");
   auto& rect = canvas.add<engine::ui::Rect>();

@@ -6,6 +6,11 @@ namespace content {
 
 // Registers every scene of the game under its build index and name.
 void registerScenes(engine::World& world);
+void registerStartScenes(engine::World& world);
+
+// The components every scene holds its own copy of, so that any scene runs when loaded on its own: the
+// copies remove themselves when a kept shared instance already lives.
+void addSharedComponents(engine::World& world);
 
 // The shared sound player with its two sources and clips; each scene holds its own copy, which removes
 // itself when a kept one already lives.

@@ -5,7 +5,7 @@ namespace content {
 
 namespace {
 void buildTitleScene(engine::World& world) {
-  addSoundManager(world);
+  addSharedComponents(world);
   auto& canvas = addCanvas(world);
   auto& screen = canvas.add<StartScreen>();
   screen.title = &addLabel(canvas, "Title", "Gravefire", {0.5f, 0.3f}, {0.f, 0.f});
@@ -14,7 +14,7 @@ void buildTitleScene(engine::World& world) {
 }
 
 void buildWelcomeScene(engine::World& world) {
-  addSoundManager(world);
+  addSharedComponents(world);
   auto& canvas = addCanvas(world);
   auto& screen = canvas.add<StartScreen>();
   screen.title = &addLabel(canvas, "Greeting", "", {0.5f, 0.4f}, {0.f, 0.f});
@@ -22,7 +22,7 @@ void buildWelcomeScene(engine::World& world) {
 }
 }  // namespace
 
-void registerScenes(engine::World& world) {
+void registerStartScenes(engine::World& world) {
   world.scenes().add(0, "Title", buildTitleScene);
   world.scenes().add(1, "Welcome", buildWelcomeScene);
 }
