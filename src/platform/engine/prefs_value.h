@@ -1,0 +1,32 @@
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace engine {
+
+// One stored value; the alternative is the key's kind (0 integer, 1 float, 2 text), which is also the
+// number kept in the file's kind column.
+using PrefsValue = std::variant<int, float, std::string>;
+
+// Equal as stored: floats compare by their bits, so 0.0 and -0.0 differ and a NaN equals itself.
+inline bool sameStored(const PrefsValue& a, const PrefsValue& b) {
+  if (a.index() != b.index()) return false;
+  if (const float* fa = std::get_if<float>(&a)) {
+    return std::bit_cast<std::uint32_t>(*fa) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+  }
+  return a == b;
+}
+
+// Lets the maps keyed by std::string be searched with a std::string_view without a copy.
+struct PrefsKeyHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+};
+
+}  // namespace engine
