@@ -140,12 +140,14 @@ Answer Driver::dispatch(std::string_view line) {
   }
 }
 
-std::optional<Target> Driver::resolve(std::string_view spec, std::string& why) const {
+std::optional<Target> Driver::resolve(std::string_view spec, std::string& why, bool typeOnly) const {
   if (spec.empty()) {
     why = "no target given";
     return std::nullopt;
   }
-  if (engine::SceneObject* object = world_.find(spec)) return Target{object, nullptr};
+  if (!typeOnly) {
+    if (engine::SceneObject* object = world_.find(spec)) return Target{object, nullptr};
+  }
 
   // Type, Type#n, then an optional .field[i].
   size_t dot = spec.find('.');
@@ -338,7 +340,7 @@ void Driver::addBuiltins() {
     size_t dot = spec.find('.');
     if (dot == std::string::npos) return Answer::error("usage: field <Type.field | Type#n.field>");
     std::string why;
-    auto owner = resolve(std::string_view(spec).substr(0, dot), why);
+    auto owner = resolve(std::string_view(spec).substr(0, dot), why, true);
     if (!owner) return Answer::error(why);
     if (!owner->component)
       return Answer::error("'" + spec.substr(0, dot) + "' does not name a component type");

@@ -52,7 +52,8 @@ class Driver {
   bool quitRequested() const { return quit_; }
 
   // "Canvas/PausePanel", "Type.field[i]", "Type#n", "Type#n.field", "Type".
-  std::optional<Target> resolve(std::string_view spec, std::string& why) const;
+  // `typeOnly` skips the path reading, for specs that must name a component ("field Type#n.f").
+  std::optional<Target> resolve(std::string_view spec, std::string& why, bool typeOnly = false) const;
   engine::World& world() { return world_; }
 
  private:

@@ -16,6 +16,13 @@ struct RunOptions {
   bool inMemoryProfile = false;  // tests: nothing written to disk
 };
 
+// Options of a run whose profile lives in memory only (tests).
+inline RunOptions inMemoryRun() {
+  RunOptions options;
+  options.inMemoryProfile = true;
+  return options;
+}
+
 // A world with every scene of the game registered, its store opened and its reachability set.
 std::unique_ptr<engine::World> makeWorld(const RunOptions& options);
 

@@ -500,17 +500,21 @@ void World::stopSequence(SequenceId id) {
       e->handle = {};
     }
   }
+  if (!resuming_ && !runningSequence_) reapSequences();
 }
 
 void World::stopSequencesOf(const Component& owner) {
+  bool any = false;
   for (auto& e : sequences_) {
     if (e->owner != &owner || e->stopped) continue;
+    any = true;
     e->stopped = true;
     if (!e->running && e->handle) {
       e->handle.destroy();
       e->handle = {};
     }
   }
+  if (any && !resuming_ && !runningSequence_) reapSequences();
 }
 
 bool World::isSequenceRunning(SequenceId id) const {
@@ -526,6 +530,7 @@ size_t World::runningSequenceCount() const {
 }
 
 void World::resumeSequences() {
+  resuming_ = true;
   const size_t count = sequences_.size();
   const uint64_t frame = time_.frame();
   for (size_t i = 0; i < count; ++i) {
@@ -557,6 +562,7 @@ void World::resumeSequences() {
     }
     if (ready && !e.stopped && e.handle) resume(e);
   }
+  resuming_ = false;
   reapSequences();
 }
 

@@ -246,6 +246,7 @@ class World {
   std::vector<std::unique_ptr<SequenceEntry>> sequences_;
   SequenceId nextSequence_ = 1;
   SequenceEntry* runningSequence_ = nullptr;
+  bool resuming_ = false;  // inside the resume pass, which reaps once at its end
 
   std::vector<TimedRemoval> timedRemovals_;
   std::vector<Ref<SceneObject>> pendingDestroy_;

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include "menus/sound_manager.h"
+
+namespace {
+
+engine::SceneObject& addPlayer(engine::World& w, const std::string& name, bool withSources = true) {
+  auto& root = w.createObject(name);
+  auto& sound = root.add<SoundManager>();
+  if (withSources) {
+    sound.audioSourceMusic = &root.createChild("Music").add<engine::AudioSource>();
+    sound.audioSourceBtnClicks = &root.createChild("Effects").add<engine::AudioSource>();
+  }
+  sound.mainMenu = "menu";
+  sound.gamePlay = "gameplay";
+  sound.btnClick = "click";
+  sound.gameFail = "fail";
+  return root;
+}
+
+struct Sound : ::testing::Test {
+  engine::World world;
+  Sound() {
+    world.scenes().add(0, "menu", [](engine::World& w) { addPlayer(w, "first"); });
+    world.scenes().add(1, "level", [](engine::World& w) { addPlayer(w, "second"); });
+  }
+};
+
+TEST_F(Sound, TheFirstCopyStaysTheSharedInstanceAcrossLoadsAndLaterCopiesGo) {
+  world.loadNow(0);
+  SoundManager* first = SoundManager::Instance();
+  ASSERT_NE(first, nullptr);
+  first->PlayMainMenuSound();
+  for (int scene : {1, 0, 1}) {
+    world.load(scene);
+    world.stepFrames(2);
+    EXPECT_EQ(SoundManager::Instance(), first);
+    EXPECT_EQ(world.findObjectsOfType<SoundManager>().size(), 1u);
+    EXPECT_EQ(world.find("second"), nullptr);
+  }
+  EXPECT_TRUE(first->audioSourceMusic->isPlaying());
+  EXPECT_EQ(first->audioSourceMusic->played(), std::vector<std::string>{"menu"});
+}
+
+TEST_F(Sound, OperationsPlayTheirClipsAndEvenSilencedTheyRun) {
+  world.loadNow(0);
+  SoundManager* sound = SoundManager::Instance();
+  world.audio().setListenerVolume(0.f);
+  sound->PlayGamePlaySound();
+  sound->ButtonClick();
+  sound->PlayGameFail();
+  EXPECT_EQ(sound->audioSourceMusic->clip, "gameplay");
+  EXPECT_EQ(sound->audioSourceBtnClicks->oneShots(), (std::vector<std::string>{"click", "fail"}));
+}
+
+TEST_F(Sound, WithoutSourcesEveryOperationDoesNothing) {
+  addPlayer(world, "bare", false);
+  SoundManager* sound = SoundManager::Instance();
+  ASSERT_NE(sound, nullptr);
+  for (const char* op : {"PlayMainMenuSound", "PlayGamePlaySound", "ButtonClick", "UiSlides", "GamePlayStart",
+                         "PlayGameComplete", "PlayGameFail", "PlayerDie"}) {
+    EXPECT_TRUE(sound->invoke(op)) << op;
+  }
+}
+
+TEST(SoundInstance, ReadsEmptyOnceItsWorldIsGone) {
+  {
+    engine::World world;
+    addPlayer(world, "only");
+    EXPECT_NE(SoundManager::Instance(), nullptr);
+  }
+  EXPECT_EQ(SoundManager::Instance(), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include "platform/engine.h"
+#include "support/recorder.h"
+
+namespace {
+
+// Counts its own operations and runs sequences of each wait kind.
+class Ticker : public engine::Component {
+ public:
+  static constexpr std::string_view kType = "Ticker";
+  std::vector<std::string> events;
+  bool flag = false;
+
+  void Ping() { events.push_back("ping@" + std::to_string(world().time().frame())); }
+  void Pong(int n) { events.push_back("pong " + std::to_string(n)); }
+  void Chain() {
+    events.push_back("chain");
+    callLater("Ping", 0);
+  }
+  void Cancel() { cancelCalls("Ping"); }
+  static void describe(engine::Describe<Ticker>& d) {
+    d.op("Ping", &Ticker::Ping);
+    d.op("Pong", &Ticker::Pong);
+    d.op("Chain", &Ticker::Chain);
+    d.op("Cancel", &Ticker::Cancel);
+  }
+
+  engine::Sequence scaledWait(double s) {
+    events.push_back("scaled start");
+    co_await engine::seconds(s);
+    events.push_back("scaled done@" + std::to_string(world().time().frame()));
+  }
+  engine::Sequence realWait(double s) {
+    events.push_back("real start");
+    co_await engine::realSeconds(s);
+    events.push_back("real done@" + std::to_string(world().time().frame()));
+  }
+  engine::Sequence frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      co_await engine::nextFrame();
+      events.push_back("frame@" + std::to_string(world().time().frame()));
+    }
+  }
+  engine::Sequence waitFlag() {
+    const std::string label = "flag seen";  // bound to a local: see the coroutine note in sequence.h
+    auto seen = [this] { return flag; };
+    co_await engine::until(seen);
+    events.push_back(label + "@" + std::to_string(world().time().frame()));
+  }
+  engine::Sequence child() {
+    co_await engine::nextFrame();
+    events.push_back("child done");
+  }
+  engine::Sequence parent() {
+    events.push_back("parent start");
+    co_await child();
+    events.push_back("parent done@" + std::to_string(world().time().frame()));
+  }
+};
+
+struct Fixture : ::testing::Test {
+  engine::World world;
+  Ticker& ticker = world.createObject("ticker").add<Ticker>();
+  std::vector<std::string>& events = ticker.events;
+};
+
+using Scheduling = Fixture;
+
+TEST_F(Scheduling, SequencesRunAtOnceToTheirFirstWaitThenOncePerFrame) {
+  ticker.startSequence(ticker.frames(3));
+  EXPECT_TRUE(events.empty());
+  world.stepFrames(4);
+  EXPECT_EQ(events, (std::vector<std::string>{"frame@1", "frame@2", "frame@3"}));
+  EXPECT_EQ(world.runningSequenceCount(), 0u);
+}
+
+TEST_F(Scheduling, ScaledWaitsStopAtScaleZeroWhileRealWaitsGoOn) {
+  ticker.startSequence(ticker.scaledWait(0.5));
+  ticker.startSequence(ticker.realWait(0.5));
+  world.time().setScale(0.f);
+  world.runFor(2.0);
+  EXPECT_EQ(events, (std::vector<std::string>{"scaled start", "real start", "real done@30"}));
+  world.time().setScale(1.f);
+  world.runFor(0.5);
+  EXPECT_EQ(events.back(), "scaled done@150");
+}
+
+TEST_F(Scheduling, ThirtyFramesOfASixtiethMakeHalfASecondExactly) {
+  ticker.startSequence(ticker.scaledWait(0.5));
+  world.stepFrames(29);
+  EXPECT_EQ(events.size(), 1u);
+  world.step();
+  EXPECT_EQ(events.back(), "scaled done@30");
+}
+
+TEST_F(Scheduling, UntilChecksFromTheNextFrameAndAwaitedChildrenResumeTheParent) {
+  ticker.flag = true;
+  ticker.startSequence(ticker.waitFlag());
+  ticker.startSequence(ticker.parent());
+  EXPECT_EQ(events, (std::vector<std::string>{"parent start"}));
+  world.step();
+  EXPECT_EQ(events, (std::vector<std::string>{"parent start", "flag seen@1", "child done", "parent done@1"}));
+}
+
+TEST_F(Scheduling, DeactivationStopsSequencesButNotDelayedCalls) {
+  ticker.startSequence(ticker.frames(10));
+  ticker.callLater("Ping", 0.1);
+  world.step();
+  ticker.object().setActive(false);
+  world.runFor(0.2);
+  ticker.object().setActive(true);
+  world.runFor(0.2);
+  EXPECT_EQ(events, (std::vector<std::string>{"frame@1", "ping@6"}));
+  EXPECT_EQ(world.runningSequenceCount(), 0u);
+}
+
+TEST_F(Scheduling, SequencesCannotStartOnAnInactiveObject) {
+  ticker.object().setActive(false);
+  EXPECT_EQ(ticker.startSequence(ticker.frames(1)), 0u);
+  EXPECT_TRUE(world.log().memory().lines().back().text.find("inactive") != std::string::npos);
+}
+
+TEST_F(Scheduling, DelayedCallsRunByNameInDueOrderAndCancelByName) {
+  ticker.callLater("Pong", 0.2, 2);
+  ticker.callLater("Pong", 0.1, 1);
+  ticker.callLater("Ping", 0.15);
+  ticker.callLater("Ping", 0.3);
+  world.runFor(0.16);
+  ticker.cancelCalls("Ping");
+  EXPECT_FALSE(ticker.hasPendingCall("Ping"));
+  EXPECT_TRUE(ticker.hasPendingCall("Pong"));
+  world.runFor(1.0);
+  EXPECT_EQ(events, (std::vector<std::string>{"pong 1", "ping@9", "pong 2"}));
+}
+
+TEST_F(Scheduling, CallsMadeInsideACallWaitForTheNextFrame) {
+  ticker.callLater("Chain", 0);
+  world.step();
+  EXPECT_EQ(events, (std::vector<std::string>{"chain"}));
+  world.step();
+  EXPECT_EQ(events, (std::vector<std::string>{"chain", "ping@2"}));
+}
+
+TEST_F(Scheduling, ACallCancelledByAnEarlierCallOfTheSamePassDoesNotRun) {
+  ticker.callLater("Cancel", 0.1);
+  ticker.callLater("Ping", 0.1);
+  world.runFor(0.5);
+  EXPECT_TRUE(events.empty());
+}
+
+TEST_F(Scheduling, CancelAllAndScaleZeroHoldDelayedCalls) {
+  ticker.callLater("Ping", 0.1);
+  world.time().setScale(0.f);
+  world.runFor(1.0);
+  EXPECT_TRUE(events.empty());
+  ticker.cancelAllCalls();
+  world.time().setScale(1.f);
+  world.runFor(1.0);
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(world.pendingCallCount(), 0u);
+}
+
+TEST_F(Scheduling, UnknownOperationsAreRefusedWithAnErrorLine) {
+  EXPECT_FALSE(ticker.callLater("Pnig", 1.0));
+  EXPECT_FALSE(ticker.invoke("Pnig"));
+  EXPECT_FALSE(ticker.invoke("Pong", engine::Arg{std::string("seven")}));
+  EXPECT_TRUE(world.log().memory().contains("Ticker has no operation Pnig to call later"));
+  EXPECT_TRUE(world.log().memory().contains("Ticker has no operation Pnig"));
+  EXPECT_TRUE(world.log().memory().contains("Ticker.Pong cannot take the argument 'seven'"));
+  EXPECT_EQ(world.pendingCallCount(), 0u);
+}
+
+TEST_F(Scheduling, DestroyingTheOwnerDropsItsCallsAndSequences) {
+  ticker.callLater("Ping", 0.1);
+  ticker.startSequence(ticker.frames(100));
+  world.destroy(ticker.object());
+  world.runFor(0.5);
+  EXPECT_EQ(world.runningSequenceCount(), 0u);
+  EXPECT_EQ(world.find("ticker"), nullptr);
+}
+
+}  // namespace
