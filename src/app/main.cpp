@@ -9,11 +9,16 @@
 int main(int argc, char** argv) {
   CLI::App cli{"Gravefire: a first-person zombie shooter"};
   app::RunOptions options;
-  cli.add_option("--profile", options.profilePath, "profile file (default: the user's data folder)");
-  cli.add_option("--seed", options.seed, "seed of the world's random generator");
-  cli.add_flag("--offline", options.offline, "the device has no internet");
+  auto runOptions = [&options](CLI::App& on) {
+    on.add_option("--profile", options.profilePath, "profile file (default: the user's data folder)");
+    on.add_option("--seed", options.seed, "seed of the world's random generator");
+    on.add_flag("--offline", options.offline, "the device has no internet");
+  };
+  runOptions(cli);
   auto* play = cli.add_subcommand("play", "play the game (headless when there is no display)");
   auto* drive = cli.add_subcommand("drive", "automation driver: one command per line on standard input");
+  runOptions(*play);
+  runOptions(*drive);
   cli.require_subcommand(0, 1);
   CLI11_PARSE(cli, argc, argv);
 
