@@ -71,7 +71,9 @@ std::string Prefs::defaultPath() {
 }
 
 Prefs::~Prefs() {
-  if (onDisk() && !pending_.empty() && !flushPending()) {
+  // A file deleted since the last look gets this run's profile written again before the game ends.
+  const bool unsaved = !pending_.empty() || (db_ && db_->fileMoved());
+  if (onDisk() && unsaved && !flushPending()) {
     log_.errorf("profile: {} change(s) could not be saved to {} before closing ({})", pending_.size(), path_,
                 lastError_);
   }
@@ -153,7 +155,7 @@ void Prefs::store(std::string_view key, PrefsValue value) {
 void Prefs::persist(std::string_view key) {
   if (!onDisk()) return;
   reportCheckpointer();
-  const bool direct = pending_.empty() && db_ && !db_->fileMoved();
+  const bool direct = pending_.empty() && db_ && !fileMovedCheck();
   if (direct) {
     if (db_->write(key, find(key))) {
       ++writes_;
@@ -299,6 +301,13 @@ void Prefs::disconnect(bool keepFilesAsTheyAre) {
   }
   if (db_ && keepFilesAsTheyAre) db_->closeAsIs();
   db_.reset();
+}
+
+bool Prefs::fileMovedCheck() {
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastFileCheck_ < options_.fileCheckInterval) return false;
+  lastFileCheck_ = now;
+  return db_->fileMoved();
 }
 
 void Prefs::markAllPending() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -19,6 +20,9 @@ class PrefsCheckpointer;
 struct PrefsOptions {
   // Length of the write-ahead log, in pages, past which the background thread checkpoints it.
   int checkpointPages = 1000;
+  // How often a set looks whether the file is still the one opened (it costs a stat). Sets that reach a
+  // deleted file in between are not lost: once noticed, the whole profile is written again from memory.
+  std::chrono::milliseconds fileCheckInterval{250};
 };
 
 // The player-settings store: integer, float and text values under case-sensitive keys, each read with
@@ -77,6 +81,7 @@ class Prefs {
   // Logs the first failure of a run of failures; the next successful save ends the run.
   void trouble(const std::string& line);
   void reportCheckpointer();
+  bool fileMovedCheck();
 
   using Values = std::unordered_map<std::string, PrefsValue, PrefsKeyHash, std::equal_to<>>;
   using Keys = std::unordered_set<std::string, PrefsKeyHash, std::equal_to<>>;
@@ -93,6 +98,7 @@ class Prefs {
   std::string lastError_;
   std::uint64_t writes_ = 0;
   std::uint64_t checkpointsBefore_ = 0;
+  std::chrono::steady_clock::time_point lastFileCheck_{};
   std::unique_ptr<PrefsDb> db_;
   std::unique_ptr<PrefsCheckpointer> checkpointer_;
 };

@@ -1,11 +1,16 @@
 #include "platform/engine/prefs_checkpointer.h"
 
+#include <chrono>
 #include <utility>
 
 #include <fmt/format.h>
 #include <sqlite3.h>
 
 namespace engine {
+
+namespace {
+constexpr int kBusyRetries = 20;
+}  // namespace
 
 PrefsCheckpointer::PrefsCheckpointer(std::string path, int thresholdPages)
     : path_(std::move(path)), thresholdPages_(thresholdPages), thread_([this] { run(); }) {}
@@ -54,6 +59,8 @@ void PrefsCheckpointer::request() {
 }
 
 void PrefsCheckpointer::run() {
+  // Opened at once, while the game is still starting, rather than at the first checkpoint.
+  connect();
   for (;;) {
     {
       std::unique_lock lock(mutex_);
@@ -69,29 +76,36 @@ void PrefsCheckpointer::run() {
   if (db_) sqlite3_close(db_);
 }
 
+bool PrefsCheckpointer::connect() {
+  if (db_) return true;
+  if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) ==
+          SQLITE_OK &&
+      // A first read makes the connection notice the write-ahead log; before that it has none to checkpoint.
+      sqlite3_exec(db_, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) == SQLITE_OK) {
+    return true;
+  }
+  fail(fmt::format("cannot open it for checkpoints: {}", sqlite3_errmsg(db_)));
+  sqlite3_close(db_);
+  db_ = nullptr;
+  return false;
+}
+
 void PrefsCheckpointer::checkpoint() {
-  if (!db_) {
-    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-            SQLITE_OK ||
-        // A first read makes the connection notice the write-ahead log; before that it has none to
-        // checkpoint.
-        sqlite3_exec(db_, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr) != SQLITE_OK) {
-      fail(fmt::format("cannot open it for checkpoints: {}", sqlite3_errmsg(db_)));
-      sqlite3_close(db_);
-      db_ = nullptr;
+  if (!connect()) return;
+  for (int attempt = 0;; ++attempt) {
+    int logFrames = 0;
+    int backfilled = 0;
+    const int rc = sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, &logFrames, &backfilled);
+    if (rc == SQLITE_OK && logFrames >= 0) {
+      failing_ = false;
+      completed_.fetch_add(1, std::memory_order_relaxed);
       return;
     }
-  }
-  int logFrames = 0;
-  int backfilled = 0;
-  const int rc = sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, &logFrames, &backfilled);
-  if (rc == SQLITE_OK && logFrames >= 0) {
-    failing_ = false;
-    completed_.fetch_add(1, std::memory_order_relaxed);
-  } else if (rc != SQLITE_OK) {
-    fail(fmt::format("checkpoint failed: {}", sqlite3_errmsg(db_)));
-  } else {
-    fail("checkpoint found no write-ahead log");
+    if (rc == SQLITE_OK) return fail("checkpoint found no write-ahead log");
+    // Busy: it met a commit of the game's connection half-way; that passes in microseconds.
+    if ((rc & 0xff) != SQLITE_BUSY) return fail(fmt::format("checkpoint failed: {}", sqlite3_errmsg(db_)));
+    if (attempt == kBusyRetries) return;  // the next commit past the threshold asks again
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
   }
 }
 

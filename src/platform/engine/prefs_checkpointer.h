@@ -37,6 +37,7 @@ class PrefsCheckpointer {
   static int onCommit(void* self, sqlite3* db, const char* schema, int pages);
   void request();
   void run();
+  bool connect();
   void checkpoint();
   void fail(std::string why);
 

@@ -463,7 +463,7 @@ TEST_F(PrefsFileTest, WriteBlockedByAnotherWriterIsSavedLater) {
 TEST_F(PrefsFileTest, ProfileWhoseFolderDisappearsIsWrittenAgainInFull) {
   const fs::path folder = dir_ / "gravefire";
   path_ = (folder / "profile.db").string();
-  auto prefs = open();
+  auto prefs = open({.fileCheckInterval = std::chrono::milliseconds(0)});
   prefs->setInt("TotalCoins", 1200);
   prefs->setString("Name", "Player1");
   prefs->setFloat("sentivitySliderValue", 0.5f);
@@ -488,6 +488,18 @@ TEST_F(PrefsFileTest, ProfileWhoseFolderDisappearsIsWrittenAgainInFull) {
   EXPECT_EQ(reopened->getFloat("sentivitySliderValue"), 0.5f);
   EXPECT_EQ(reopened->getInt("TotalKills"), 9);
   EXPECT_EQ(reopened->getInt("TotalDeath"), 1);
+}
+
+TEST_F(PrefsFileTest, ProfileDeletedBetweenChecksIsWrittenAgainWhenTheStoreCloses) {
+  auto prefs = open({.fileCheckInterval = std::chrono::hours(1)});
+  prefs->setInt("LevelNo", 3);
+  for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path_ + suffix);
+  prefs->setInt("CurrentLevel", 2);  // lands in the deleted file: not looked for again yet
+  prefs.reset();
+  EXPECT_TRUE(logged(log_, LogLevel::Error, "was moved or deleted"));
+  auto reopened = open();
+  EXPECT_EQ(reopened->getInt("LevelNo"), 3);
+  EXPECT_EQ(reopened->getInt("CurrentLevel"), 2);
 }
 
 TEST_F(PrefsFileTest, ProfileThatCannotBeOpenedYetIsReadAndMergedOnceItCan) {
