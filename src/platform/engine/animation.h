@@ -111,8 +111,9 @@ class AnimationController : public Component {
   int stateIndex(std::string_view name) const;
   bool checkLayer(int layer, std::string_view use) const;
   void takeTransition(Layer& layer, int layerIndex);
-  // Fires the events of `state` in the clip interval [fromNs, toNs); false when the object went away.
-  bool fireEvents(State& state, int64_t fromNs, int64_t toNs);
+  // Fires the events of state `state` in the clip interval [fromNs, toNs), or [fromNs, toNs] with
+  // includeEnd; false when the controller or its object went away.
+  bool fireEvents(int state, int64_t fromNs, int64_t toNs, bool includeEnd);
   bool fire(Event& event);
 
   std::vector<Parameter> parameters_;
