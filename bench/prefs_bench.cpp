@@ -107,6 +107,8 @@ void BM_PrefsSet(benchmark::State& state) {
   state.counters["set_median_us"] = setMedian;
   state.counters["set_p99_us"] = percentile(setUs, 0.99);
   state.counters["set_worst_us"] = *std::max_element(setUs.begin(), setUs.end());
+  state.counters["sets_over_250us"] =
+      static_cast<double>(std::count_if(setUs.begin(), setUs.end(), [](double us) { return us > 250; }));
   state.counters["raw_median_us"] = rawMedian;
   state.counters["raw_worst_us"] = *std::max_element(rawUs.begin(), rawUs.end());
   state.counters["ratio"] = setMedian / rawMedian;

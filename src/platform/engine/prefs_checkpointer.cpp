@@ -3,6 +3,9 @@
 #include <chrono>
 #include <utility>
 
+#include <pthread.h>
+#include <sched.h>
+
 #include <fmt/format.h>
 #include <sqlite3.h>
 
@@ -59,6 +62,11 @@ void PrefsCheckpointer::request() {
 }
 
 void PrefsCheckpointer::run() {
+  // Woken at normal priority, this thread would take the game thread's CPU at the very commit that wakes it
+  // (a stall of about a millisecond measured). As an idle-class thread it runs on a free CPU instead; it
+  // never holds up the game's writes, so running late only lets the log grow a little longer.
+  sched_param param{};
+  pthread_setschedparam(pthread_self(), SCHED_IDLE, &param);
   // Opened at once, while the game is still starting, rather than at the first checkpoint.
   connect();
   for (;;) {
