@@ -274,7 +274,7 @@ bool Prefs::moveAside(const std::string& why) {
   }
   fs::rename(path_, aside, ec);
   // The journals go with it: a stale log next to a fresh file would be replayed into it.
-  for (const char* suffix : {"-wal", "-shm"}) {
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
     std::error_code exists;
     if (!ec && fs::exists(path_ + suffix, exists)) fs::rename(path_ + suffix, aside + suffix, ec);
   }

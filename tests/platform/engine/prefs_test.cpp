@@ -333,6 +333,7 @@ TEST_F(PrefsFileTest, UnreadableFileIsMovedAsideAndAFreshProfileStarts) {
          writeFile(p, "SQLite format 3 but not really" + std::string(5000, '\x01'));
          writeFile(p + "-wal", std::string(4000, '\x02'));
          writeFile(p + "-shm", std::string(32768, '\x03'));
+         writeFile(p + "-journal", std::string(512, '\x04'));
        }},
       {"damaged pages",
        [this](const std::string& p) {
@@ -377,6 +378,8 @@ TEST_F(PrefsFileTest, UnreadableFileIsMovedAsideAndAFreshProfileStarts) {
       EXPECT_NE(errs[0].find(aside[0].string()), std::string::npos) << errs[0];
       EXPECT_TRUE(readFile(aside[0]) == original);  // (not EXPECT_EQ: it would print the whole file)
       EXPECT_TRUE(readFile(aside[0].string() + "-wal") == originalWal);
+      // (SQLite itself deals with a hot journal at the first read, so only its absence here is certain.)
+      EXPECT_FALSE(fs::exists(path_ + "-journal"));
       EXPECT_EQ(prefs->getInt("k0", -1), -1);
       prefs->setInt("TotalCoins", 250);
       EXPECT_EQ(prefs->pendingWrites(), 0u);
