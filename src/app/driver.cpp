@@ -1,4 +1,6 @@
 #include "app/driver.h"
+#include "app/driver_level.h"
+#include "app/driver_ads.h"
 
 #include <charconv>
 #include <cmath>
@@ -94,6 +96,8 @@ std::vector<std::string> splitWords(std::string_view line) {
 
 Driver::Driver(engine::World& world) : world_(world) {
   addBuiltins();
+  addLevelCommands(*this);
+  addAdCommands(*this);
 }
 
 void Driver::addCommand(std::string name, Handler handler) {

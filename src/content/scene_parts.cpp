@@ -1,3 +1,4 @@
+#include "content/ads_parts.h"
 #include "content/scenes.h"
 #include "menus/sound_manager.h"
 
@@ -22,7 +23,10 @@ engine::SceneObject& addSoundManager(engine::World& world) {
   return root;
 }
 
-void addSharedComponents(engine::World& world) { addSoundManager(world); }
+void addSharedComponents(engine::World& world) {
+  addSoundManager(world);
+  addPelionVantorAds(world);
+}
 
 engine::SceneObject& addCanvas(engine::World& world) {
   auto& canvas = world.createObject("Canvas");

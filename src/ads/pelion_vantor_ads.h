@@ -1,0 +1,120 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "ads/init_moments.h"
+#include "platform/ads/ad_networks.h"
+#include "platform/engine.h"
+
+// The one component through which the game uses its two ad networks: it starts both at their configured
+// moments, retries Vantor's initialisation for a while, records the player's consent for Vantor, listens to
+// Vantor, and shows interstitials and rewarded videos from one network with the other as fallback. Screens
+// reach it through the shared instance, which the first copy becomes and which survives scene loads.
+class PelionVantorAds : public engine::Component, public ads::vantor::Listener {
+ public:
+  static constexpr std::string_view kType = "PelionVantorAds";
+
+  // The shared instance; nullptr when no scene has held the component yet.
+  static PelionVantorAds* Instance() { return instance.get(); }
+
+  InitVantorOn vantorInitOn = InitVantorOn::Creation;
+  InitPelionOn pelionInitOn = InitPelionOn::FirstFrame;
+  bool dontDestroyOnload = false;
+  bool AcceptGDPRPVCOnAwake = false;
+  std::string PelionApp_Id_And;
+  std::string PelionInterStitial_Id_And;
+  std::string PelionRewardedVideo_Id_And;
+  std::string Pelion_App_Id_Ios;
+  std::string Pelion_InterStitial_Id_Ios;
+  std::string Pelion_RewardedVideo_Id_Ios;
+  bool isPelionInit = false;
+  // The interstitial of the last request. A request drops the one before without destroying it; the
+  // network keeps a dropped advert until its load is answered.
+  std::shared_ptr<ads::pelion::InterstitialAd> interstitial;
+  // The network's own object, taken at Pelion's initialisation; it lives as long as the world.
+  ads::pelion::RewardBasedVideoAd* rewardBasedVideo = nullptr;
+  std::string VantorAdsId_And;
+  std::string VantorAdsId_Ios;
+  bool useVantorAdsTestMode = false;
+  bool useToastTestMode = false;
+  bool rewardvideo = false;
+  bool DoubleCoin = false;
+  int32_t counter = 0;
+
+  // Interstitials.
+  void CallPelion_Vantor_Interstitial();
+  void CallVantor_Pelion_Interstitial();
+  void CallPelionInterstitial();
+  void VantorInterstitial();
+  void VantorInterstitial_Video();
+  void CallDestroyPelionInterstitial();
+
+  // Checks and consent.
+  bool IsAndroidIdsareNull();
+  bool IsIosIdsareNull();
+  bool IsInternetAvailabel();
+  bool IsAdsAccepted();
+  void AcceptCCPA();
+  void AcceptGDPR();
+
+  // Network start-up and loading.
+  void InitializePelion();
+  void InitializeVantor();
+  void RequestPelionInterstitial();
+  void HandleOnInterstitialLoaded(ads::pelion::InterstitialAd& sender, const ads::pelion::AdEventArgs& args);
+
+  // Rewarded videos.
+  void CallVantor_Pelion_RewardeVideo();
+  void CallPelion_Vantor_RewardeVideo();
+  void CallPelionRewardedVideo();
+  void VantorRewrdedVideo();
+  void RequestPelionRewardBasedVideo();
+  void HandleRewardBasedVideoLoaded(ads::pelion::RewardBasedVideoAd& sender,
+                                    const ads::pelion::AdEventArgs& args);
+  void HandleRewardBasedVideoFailedToLoad(ads::pelion::RewardBasedVideoAd& sender,
+                                          const ads::pelion::AdFailedToLoadEventArgs& args);
+  void HandleRewardBasedVideoOpened(ads::pelion::RewardBasedVideoAd& sender,
+                                    const ads::pelion::AdEventArgs& args);
+  void HandleRewardBasedVideoStarted(ads::pelion::RewardBasedVideoAd& sender,
+                                     const ads::pelion::AdEventArgs& args);
+  void HandleRewardBasedVideoRewarded(ads::pelion::RewardBasedVideoAd& sender,
+                                      const ads::pelion::Reward& args);
+  void HandleRewardBasedVideoClosed(ads::pelion::RewardBasedVideoAd& sender,
+                                    const ads::pelion::AdEventArgs& args);
+  void HandleRewardBasedVideoLeftApplication(ads::pelion::RewardBasedVideoAd& sender,
+                                             const ads::pelion::AdEventArgs& args);
+
+  void LoadScene(const std::string& sceneName);
+
+  static void describe(engine::Describe<PelionVantorAds>& d);
+
+ protected:
+  void onCreate() override;
+  void onActivate() override;
+  void onFirstFrame() override;
+  void onDestroy() override;
+
+ private:
+  // Vantor's notifications.
+  void onAdReady(std::string_view placementId) override;
+  void onAdError(std::string_view message) override;
+  void onAdStart(std::string_view placementId) override;
+  void onAdFinish(std::string_view placementId, ads::vantor::ShowResult result) override;
+
+  engine::Sequence VantorAdsReInitialization();
+
+  ads::pelion::Sdk& pelion();
+  ads::vantor::Sdk& vantor();
+  bool pelionLoaded() const;
+  bool rewardedLoaded() const;
+  // Shown to every player.
+  void toast(std::string_view text, bool isLong);
+  // Shown only while useToastTestMode is set.
+  void testNotice(std::string_view text, bool isLong);
+  void sendConsent(const char* category);
+
+  static engine::Ref<PelionVantorAds> instance;
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "ads/init_moments.h"
+#include "platform/engine.h"
+
+namespace content {
+
+// The ad component's configuration as content/data/ads.json gives it: the networks' ids (configuration
+// for the simulated test networks, not secrets), the init moments and the test modes.
+struct AdsConfig {
+  InitVantorOn vantorInitOn = InitVantorOn::Creation;
+  InitPelionOn pelionInitOn = InitPelionOn::FirstFrame;
+  bool dontDestroyOnload = true;
+  bool AcceptGDPRPVCOnAwake = false;
+  std::string PelionApp_Id_And;
+  std::string PelionInterStitial_Id_And;
+  std::string PelionRewardedVideo_Id_And;
+  std::string Pelion_App_Id_Ios;
+  std::string Pelion_InterStitial_Id_Ios;
+  std::string Pelion_RewardedVideo_Id_Ios;
+  std::string VantorAdsId_And;
+  std::string VantorAdsId_Ios;
+  bool useVantorAdsTestMode = false;
+  bool useToastTestMode = false;
+};
+
+// Reads the file; a file that cannot be read or does not hold a valid configuration gives an error line
+// naming the file and the problem, and nothing. Empty ids are valid data: the component's start-up
+// refuses them itself.
+std::optional<AdsConfig> readAdsConfig(const std::string& path, engine::Log& log);
+std::string adsConfigPath();
+
+// The game's ad configuration, read once per world on first use (at start-up, by the first scene built).
+class AdsData final : public engine::Service {
+ public:
+  explicit AdsData(engine::World& world);
+  const std::optional<AdsConfig>& config() const { return config_; }
+
+ private:
+  std::optional<AdsConfig> config_;
+};
+
+// The ad component's scene object with the game's configuration. Each scene holds its own copy, which
+// removes itself when a kept shared instance already lives. Without a valid configuration the component
+// has no ids, so it starts no network and the game goes on without adverts.
+engine::SceneObject& addPelionVantorAds(engine::World& world);
+engine::SceneObject& addPelionVantorAds(engine::World& world, const std::optional<AdsConfig>& config);
+
+}  // namespace content

@@ -1,0 +1,26 @@
+#include "platform/ads/delivery_queue.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/engine/time.h"
+
+namespace ads {
+
+void DeliveryQueue::post(double delaySeconds, std::function<void()> deliver) {
+  const int64_t due = time_.realNs() + engine::Time::toNs(std::max(0.0, delaySeconds));
+  entries_.emplace(std::make_pair(due, nextOrder_++), std::move(deliver));
+}
+
+void DeliveryQueue::deliverDue() {
+  const int64_t now = time_.realNs();
+  // Taken out before any runs, so that what a delivery posts waits for a later frame.
+  std::vector<std::function<void()>> due;
+  while (!entries_.empty() && entries_.begin()->first.first <= now) {
+    due.push_back(std::move(entries_.begin()->second));
+    entries_.erase(entries_.begin());
+  }
+  for (auto& deliver : due) deliver();
+}
+
+}  // namespace ads

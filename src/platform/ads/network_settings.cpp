@@ -1,0 +1,80 @@
+#include "platform/ads/network_settings.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "platform/engine/random.h"
+
+namespace ads {
+
+namespace {
+std::optional<double> parseNumber(std::string_view text) {
+  double value = 0;
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, value);
+  if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+}  // namespace
+
+std::optional<Viewer> parseViewer(std::string_view text) {
+  if (text == "finish") return Viewer::Finish;
+  if (text == "skip") return Viewer::Skip;
+  if (text == "fail") return Viewer::Fail;
+  if (text == "close") return Viewer::Close;
+  return std::nullopt;
+}
+
+std::string_view viewerName(Viewer viewer) {
+  switch (viewer) {
+    case Viewer::Finish:
+      return "finish";
+    case Viewer::Skip:
+      return "skip";
+    case Viewer::Fail:
+      return "fail";
+    case Viewer::Close:
+      return "close";
+  }
+  return "finish";
+}
+
+bool applySetting(NetworkSettings& settings, std::string_view name, std::string_view value,
+                  std::string& why) {
+  if (name == "viewer") {
+    auto viewer = parseViewer(value);
+    if (!viewer) {
+      why = "viewer must be finish, skip, fail or close";
+      return false;
+    }
+    settings.viewer = *viewer;
+    return true;
+  }
+  if (name != "fill" && name != "latency" && name != "length") {
+    why = "unknown setting '" + std::string(name) + "' (fill, latency, length, viewer)";
+    return false;
+  }
+  auto number = parseNumber(value);
+  if (name == "fill") {
+    if (!number || *number < 0 || *number > 1) {
+      why = "fill must be a number from 0 to 1";
+      return false;
+    }
+    settings.fill = static_cast<float>(*number);
+    return true;
+  }
+  if (!number || *number < 0) {
+    why = std::string(name) + " must be a number of seconds, 0 or more";
+    return false;
+  }
+  (name == "latency" ? settings.latency : settings.length) = *number;
+  return true;
+}
+
+bool drawFill(engine::Random& random, float fill) {
+  if (fill >= 1.f) return true;
+  if (fill <= 0.f) return false;
+  return random.value() < fill;
+}
+
+}  // namespace ads
