@@ -321,16 +321,14 @@ std::vector<glm::vec3> NavGrid::findPath(glm::vec3 from, glm::vec3 to) const {
   return cornersOf(cells, from, to, isWalkable(cellAt(to)));
 }
 
-std::vector<glm::vec3> NavGrid::findPathShared(glm::vec3 from, glm::vec3 to) const {
-  auto start = nearestWalkable(from);
-  auto goal = nearestWalkable(to);
-  if (!start || !goal) return {};
-  const Field& field = fieldTo(index(*goal));
-  if (field.distance[index(*start)] == kInf) return {};
-  std::vector<NavCell> cells{*start};
-  NavCell cur = *start;
+std::vector<NavCell> NavGrid::findPathShared(NavCell from, NavCell to) const {
+  if (!isWalkable(from) || !isWalkable(to)) return {};
+  const Field& field = fieldTo(index(to));
+  if (field.distance[index(from)] == kInf) return {};
+  std::vector<NavCell> cells{from};
+  NavCell cur = from;
   // Downhill to the goal; each step lowers the distance, so the walk ends within the cell count.
-  for (size_t guard = 0; cur != *goal && guard < walkable_.size(); ++guard) {
+  for (size_t guard = 0; cur != to && guard < walkable_.size(); ++guard) {
     float best = kInf;
     NavCell next = cur;
     for (const auto& step : kSteps) {
@@ -346,7 +344,16 @@ std::vector<glm::vec3> NavGrid::findPathShared(glm::vec3 from, glm::vec3 to) con
     cur = next;
     cells.push_back(cur);
   }
-  if (cur != *goal) return {};
+  if (cur != to) return {};
+  return cells;
+}
+
+std::vector<glm::vec3> NavGrid::findPathShared(glm::vec3 from, glm::vec3 to) const {
+  auto start = nearestWalkable(from);
+  auto goal = nearestWalkable(to);
+  if (!start || !goal) return {};
+  std::vector<NavCell> cells = findPathShared(*start, *goal);
+  if (cells.empty()) return {};
   return cornersOf(cells, from, to, isWalkable(cellAt(to)));
 }
 

@@ -85,6 +85,8 @@ class NavGrid : public Component {
   // The same way as findPath, found through a distance field to the goal cell that the grid keeps for
   // later requests to the same cell (many agents chasing one target share one search).
   std::vector<glm::vec3> findPathShared(glm::vec3 from, glm::vec3 to) const;
+  // The cells of that way (as short as the A* way, not always the same cells when several tie).
+  std::vector<NavCell> findPathShared(NavCell from, NavCell to) const;
   // Whether the straight walk between two points stays on floor cells, never crossing a wall corner.
   bool isClearLine(glm::vec3 from, glm::vec3 to) const;
   // Length of a polyline of corners.

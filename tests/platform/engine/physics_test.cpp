@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,9 @@ struct RayCase {
   float distance;
   glm::vec3 normal;
 };
+void PrintTo(const RayCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class RayShapes : public PhysicsTest, public testing::WithParamInterface<RayCase> {
  public:
@@ -395,6 +399,9 @@ struct OverlapCase {
   std::function<void(PhysicsTest&)> make;
   bool overlaps;
 };
+void PrintTo(const OverlapCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class Overlaps : public PhysicsTest, public testing::WithParamInterface<OverlapCase> {
  public:
