@@ -57,14 +57,15 @@ void CameraLook::onFirstFrame() {
   fov_ = normalFov;
 }
 
+void CameraLook::turn(glm::vec2 motion) {
+  if (motion.x == 0.f && motion.y == 0.f) return;
+  const glm::vec2 speed = lookSpeed();
+  yaw_ = std::fmod(yaw_ + motion.x * speed.x, 360.f);
+  pitch_ = std::clamp(pitch_ + motion.y * speed.y, minPitch, maxPitch);
+  apply();
+}
+
 void CameraLook::onFrame() {
-  if (pending_.x != 0.f || pending_.y != 0.f) {
-    const glm::vec2 speed = lookSpeed();
-    yaw_ = std::fmod(yaw_ + pending_.x * speed.x, 360.f);
-    pitch_ = std::clamp(pitch_ + pending_.y * speed.y, minPitch, maxPitch);
-    pending_ = glm::vec2(0.f);
-    apply();
-  }
   if (!manager) manager = world().findObjectOfType<ShooterManager>();
   const float target = manager && manager->isAiming() ? aimFov : normalFov;
   // Eases towards the target over about a tenth of a second of real time, so aiming works while paused.

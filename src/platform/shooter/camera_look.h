@@ -13,8 +13,8 @@ namespace shooter {
 class ShooterManager;
 
 // Turns the player's view. Sits on the camera object: looking up and down tilts this object, turning
-// rotates `body` (the player) about the vertical axis. Look motion gathered during a frame is applied in
-// its per-frame step at the base speed of each axis plus the hooks' addition, in degrees per unit of motion.
+// rotates `body` (the player) about the vertical axis. Look motion turns the view at the base speed of each
+// axis plus the hooks' addition, in degrees per unit of motion.
 class CameraLook : public engine::Component {
  public:
   static constexpr std::string_view kType = "CameraLook";
@@ -31,8 +31,8 @@ class CameraLook : public engine::Component {
   // Empty: the scene's shooter manager.
   engine::Ref<ShooterManager> manager;
 
-  // Motion to apply at the next turn (x: right, y: up).
-  void addLookInput(glm::vec2 motion) { pending_ += motion; }
+  // Turns by `motion` (x: right, y: up).
+  void turn(glm::vec2 motion);
   // Turns at once so that the view looks at `point`.
   void lookAt(glm::vec3 point);
   float yaw() const { return yaw_; }
@@ -53,7 +53,6 @@ class CameraLook : public engine::Component {
   void apply();
 
   HookLink<WeaponHooks> hooks_;
-  glm::vec2 pending_{0.f};
   float yaw_ = 0.f;
   float pitch_ = 0.f;
   float fov_ = 60.f;

@@ -59,7 +59,7 @@ void ShooterInput::readControls() {
   auto& controls = world().service<TouchControls>();
   ShooterManager* m = findManager();
   if (m) m->setAimHeld(controls.isDown(aimButton));
-  if (CameraLook* l = findLook()) l->addLookInput(controls.takeLook());
+  if (CameraLook* l = findLook()) l->turn(controls.takeLook());
 
   const Weapon* held = m ? m->currentWeapon() : nullptr;
   const bool automatic = held && held->automatic;
