@@ -18,14 +18,9 @@ DataError::DataError(std::string file, int line, std::string problem)
       line_(line),
       problem_(std::move(problem)) {}
 
-std::vector<std::string> LevelMap::walkableRows() const {
-  std::vector<std::string> out = rows;
-  for (auto& row : out) {
-    for (char& c : row) {
-      if (c == kPlayer || c == kSpawn) c = kRoad;
-    }
-  }
-  return out;
+glm::vec3 LevelMap::position(Cell cell) const {
+  return {(static_cast<float>(cell.col) + 0.5f) * kCellSize, 0.f,
+          (static_cast<float>(height() - 1 - cell.row) + 0.5f) * kCellSize};
 }
 
 LevelMap parseLevelMap(std::string_view text, const std::string& file) {
@@ -309,7 +304,8 @@ std::vector<GunInfo> readGuns(const std::filesystem::path& path) {
       file.fail(at + "/ammo",
                 "rockets are fired only by a gun whose name contains \"vRPG\", and it fires only them");
     gun.clipSize = file.integer(v, at, "clipSize", 1, 1000);
-    gun.fireRate = file.number(v, at, "fireRate", 0.f, 60.f);
+    gun.shotsPerSecond = file.number(v, at, "shotsPerSecond", 0.1f, 60.f);
+    gun.automatic = file.flag(v, at, "automatic");
     gun.reloadTime = file.number(v, at, "reloadTime", 0.f, 60.f);
     gun.reloadOneByOne = file.flag(v, at, "reloadOneByOne");
     gun.unlimited = file.flag(v, at, "unlimited");

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include <glm/vec3.hpp>
+
 namespace content {
 
 // A broken data file: which file, which line (1-based; 0 when the file cannot be read at all) and what
@@ -40,7 +42,8 @@ struct LevelMap {
   static constexpr char kRoad = '.';
   static constexpr char kPlayer = 'P';
   static constexpr char kSpawn = 'Z';
-  // World units per cell; cell (c, r) has its centre at x = c * kCellSize, z = r * kCellSize.
+  // World units per cell. The map reads as a top-down picture with +Z up the page and its near-left
+  // corner at the world's origin, as the navigation grid built from the same rows lays it out.
   static constexpr float kCellSize = 2.f;
 
   std::vector<std::string> rows;
@@ -49,8 +52,8 @@ struct LevelMap {
 
   int width() const { return rows.empty() ? 0 : static_cast<int>(rows.front().size()); }
   int height() const { return static_cast<int>(rows.size()); }
-  // Rows with the player's start and the spawn markers read as road (what the zombies walk on).
-  std::vector<std::string> walkableRows() const;
+  // The centre of a cell on the floor.
+  glm::vec3 position(Cell cell) const;
 };
 
 // Reads one map; `file` names it in errors.
@@ -86,7 +89,8 @@ struct GunInfo {
   int videos = 0;
   AmmoKind ammo = AmmoKind::Bullets;
   int clipSize = 1;
-  float fireRate = 0.f;  // seconds between shots
+  float shotsPerSecond = 1.f;
+  bool automatic = false;  // keeps firing while the fire control is held
   float reloadTime = 0.f;
   bool reloadOneByOne = false;
   bool unlimited = false;

@@ -1,7 +1,12 @@
 #include "content/scenes.h"
 
+#include "content/level_scenes.h"
+
 namespace content {
 
-void registerScenes(engine::World& world) { registerStartScenes(world); }
+void registerScenes(engine::World& world) {
+  registerStartScenes(world);
+  registerLevelScenes(world);
+}
 
 }  // namespace content

@@ -57,7 +57,9 @@ TEST(LevelMapTest, ReadsCellsInReadingOrderAndSkipsNotes) {
   EXPECT_EQ(map.spawns[0], (content::Cell{2, 1}));
   EXPECT_EQ(map.spawns[1], (content::Cell{3, 2}));
   EXPECT_EQ(map.spawns[2], (content::Cell{1, 3}));
-  EXPECT_EQ(map.walkableRows()[2], "#...#");
+  // Row 2 of 5 from the top is the third from the near edge: z = 2.5 cells.
+  EXPECT_EQ(map.position(map.playerStart),
+            glm::vec3(1.5f * LevelMap::kCellSize, 0.f, 2.5f * LevelMap::kCellSize));
 }
 
 TEST(LevelMapTest, BrokenMapsNameTheLineAndTheProblem) {

@@ -1,0 +1,208 @@
+#include <algorithm>
+
+#include "content/level_scenes.h"
+#include "content/scenes.h"
+#include "level/activate_map_elements.h"
+#include "level/hide_obj.h"
+#include "level/level_controller.h"
+#include "platform/packages.h"
+#include "platform/shooter.h"
+
+namespace content {
+
+namespace {
+
+using engine::SceneObject;
+using engine::ui::Button;
+using engine::ui::Label;
+
+constexpr glm::vec2 kCentre{0.5f, 0.5f};
+
+SceneObject& addPanel(SceneObject& canvas, std::string name, glm::vec2 size = {640.f, 420.f}) {
+  SceneObject& panel = addUi(canvas, std::move(name), kCentre, {0.f, 0.f}, size);
+  panel.add<engine::ui::Image>().picture = "panel";
+  panel.setActive(false);
+  return panel;
+}
+
+// A notice that shows for a moment and hides itself.
+void hidesAfter(SceneObject& object, float seconds) {
+  object.add<HideObj>().time = seconds;
+  object.setActive(false);
+}
+
+// An on-screen control of the weapon system.
+Button& addTouchButton(SceneObject& canvas, std::string name, std::string caption, std::string control,
+                       glm::vec2 anchor, glm::vec2 position) {
+  Button& button = addButton(canvas, std::move(name), std::move(caption), anchor, position, {120.f, 120.f});
+  auto& touch = button.object().add<shooter::TouchButton>();
+  touch.button = std::move(control);
+  button.onClick.add(touch, "Tap");
+  return button;
+}
+
+// A button that pulses while its offer is worth a look.
+SceneObject& addOfferButton(SceneObject& canvas, std::string name, std::string caption, glm::vec2 position) {
+  SceneObject& object = addButton(canvas, std::move(name), std::move(caption), {1.f, 0.f}, position).object();
+  object.add<packages::AttentionTween>().setEnabled(false);
+  return object;
+}
+
+// A pair of indicators under a button, one for each state; the scene shows the first state.
+void addIndicators(SceneObject& button, engine::Ref<SceneObject>& on, engine::Ref<SceneObject>& off,
+                   bool onShown) {
+  SceneObject& a = addUi(button, "On", kCentre, {0.f, -40.f}, {24.f, 24.f});
+  a.add<engine::ui::Image>().picture = "indicator_on";
+  SceneObject& b = addUi(button, "Off", kCentre, {0.f, -40.f}, {24.f, 24.f});
+  b.add<engine::ui::Image>().picture = "indicator_off";
+  a.setActive(onShown);
+  b.setActive(!onShown);
+  on = a;
+  off = b;
+}
+
+}  // namespace
+
+void buildLevelHud(engine::World& world, LevelController& level, const std::vector<LevelInfo>& levels) {
+  SceneObject& canvas = addCanvas(world);
+
+  // Player card and level counters along the top.
+  SceneObject& avatar = addUi(canvas, "PlayerAvatar", {0.f, 0.f}, {48.f, 48.f}, {80.f, 80.f});
+  level.playerAvatr = avatar.add<engine::ui::Image>();
+  level.avatars = {"avatar_0", "avatar_1", "avatar_2", "avatar_3", "avatar_4", "avatar_5"};
+  level.playerName = addLabel(canvas, "PlayerName", "", {0.f, 0.f}, {240.f, 30.f}, {260.f, 40.f});
+  level.totalCoinsText = addLabel(canvas, "Coins", "", {0.f, 0.f}, {240.f, 70.f}, {200.f, 40.f});
+  level.healthPackCountText = addLabel(canvas, "HealthPacks", "", {0.f, 0.f}, {420.f, 70.f}, {120.f, 40.f});
+  level.totalZombies = addLabel(canvas, "TotalZombies", "", {0.5f, 0.f}, {60.f, 30.f}, {100.f, 40.f});
+  level.killedZombies = addLabel(canvas, "KilledZombies", "0", {0.5f, 0.f}, {-60.f, 30.f}, {100.f, 40.f});
+
+  // Ammunition.
+  level.ammoCountText = addLabel(canvas, "AmmoCount", "", {1.f, 1.f}, {-200.f, -300.f}, {100.f, 40.f});
+  level.totalAmmoText = addLabel(canvas, "TotalAmmo", "", {1.f, 1.f}, {-100.f, -300.f}, {100.f, 40.f});
+  level.getBulletsBtn = addOfferButton(canvas, "GetBulletsButton", "+Bullets", {-120.f, 200.f});
+  level.getRocketsBtn = addOfferButton(canvas, "GetRocketsButton", "+Rockets", {-120.f, 200.f});
+  level.getRocketsBtn->setActive(false);
+
+  // The weapon system's controls.
+  level.shootButton = addTouchButton(canvas, "ShootButton", "Fire", "Fire", {1.f, 1.f}, {-120.f, -140.f});
+  addTouchButton(canvas, "ReloadButton", "Reload", "LB", {1.f, 1.f}, {-260.f, -100.f});
+  addTouchButton(canvas, "NextWeaponButton", "Next", "NextWeapon", {1.f, 1.f}, {-120.f, -280.f});
+
+  // The level's own switches.
+  addButton(canvas, "ZoomButton", "Zoom", {1.f, 1.f}, {-400.f, -100.f}, {100.f, 80.f})
+      .onClick.add(level, "ZoomGun");
+  Button& autoFire = addButton(canvas, "AutoFireButton", "Auto", {1.f, 1.f}, {-520.f, -100.f}, {100.f, 80.f});
+  autoFire.onClick.add(level, "AutoFire");
+  addIndicators(autoFire.object(), level.On, level.Off, false);
+  Button& sound = addButton(canvas, "SoundButton", "Sound", {1.f, 0.f}, {-80.f, 60.f}, {100.f, 80.f});
+  sound.onClick.add(level, "Set_Sound");
+  addIndicators(sound.object(), level.soundOn, level.soundOff, true);
+  addButton(canvas, "MapButton", "Map", {1.f, 0.f}, {-200.f, 60.f}, {100.f, 80.f})
+      .onClick.add(level, "ActivateMap", 1);
+  addButton(canvas, "PauseButton", "Pause", {1.f, 0.f}, {-320.f, 60.f}, {100.f, 80.f});
+  addButton(canvas, "HealthButton", "Health", {0.f, 1.f}, {100.f, -100.f}, {120.f, 80.f});
+  addButton(canvas, "HealOnCoinsButton", "Heal", {0.f, 1.f}, {240.f, -100.f}, {120.f, 80.f});
+
+  // Notices that vanish by themselves.
+  SceneObject& banner = addUi(canvas, "HeadShot", {0.5f, 0.3f}, {0.f, 0.f}, {300.f, 80.f});
+  banner.add<engine::ui::Image>().picture = "headshot";
+  hidesAfter(banner, 1.5f);
+  level.headShot = banner;
+  level.outOfAmmo = addLabel(canvas, "OutOfAmmo", "Out of ammo", {0.5f, 0.6f}, {0.f, 0.f});
+  hidesAfter(level.outOfAmmo->object(), 2.f);
+  SceneObject& blood = addUi(canvas, "Blood", kCentre, {0.f, 0.f}, engine::ui::Rect::kCanvas);
+  blood.add<engine::ui::Image>().picture = "screen_blood";
+  blood.add<packages::BloodOverlay>();
+
+  // Panels.
+  SceneObject& pause = addPanel(canvas, "PausePanel");
+  auto& slider =
+      addUi(pause, "SensitivitySlider", kCentre, {0.f, -80.f}, {400.f, 40.f}).add<engine::ui::Slider>();
+  slider.maxValue = 5.f;
+  slider.onValueChanged.add(level, "Set_sentivitySlider");
+  level.sentivitySlider = slider;
+  addButton(pause, "ResumeButton", "Resume", kCentre, {0.f, 20.f});
+  addButton(pause, "ReplayButton", "Replay", kCentre, {-140.f, 120.f});
+  addButton(pause, "MenuButton", "Menu", kCentre, {140.f, 120.f});
+  SceneObject& fail = addPanel(canvas, "FailPanel");
+  addLabel(fail, "Title", "You died", kCentre, {0.f, -120.f});
+  addButton(fail, "ReplayButton", "Replay", kCentre, {-140.f, 120.f});
+  addButton(fail, "MenuButton", "Menu", kCentre, {140.f, 120.f});
+  SceneObject& complete = addPanel(canvas, "CompletePanel", {800.f, 560.f});
+  addLabel(complete, "Title", "Level complete", kCentre, {0.f, -220.f});
+  addButton(complete, "MenuButton", "Menu", kCentre, {-260.f, 200.f});
+  addButton(complete, "ReplayButton", "Replay", kCentre, {0.f, 200.f});
+  addButton(complete, "NextButton", "Next", kCentre, {260.f, 200.f});
+  level.gamePanels = {engine::Ref<SceneObject>(pause), engine::Ref<SceneObject>(fail),
+                      engine::Ref<SceneObject>(complete)};
+
+  SceneObject& noCash = addPanel(canvas, "NoCashPanel", {480.f, 240.f});
+  addLabel(noCash, "Text", "Not enough coins", kCentre, {0.f, -40.f});
+  addButton(noCash, "CloseButton", "OK", kCentre, {0.f, 60.f});
+  level.noCashPanel = noCash;
+
+  SceneObject& wait = addPanel(canvas, "WaitPanel", {480.f, 240.f});
+  addLabel(wait, "Timer", "10", kCentre, {0.f, -40.f});
+  addUi(wait, "Filler", kCentre, {0.f, 20.f}, {300.f, 20.f}).add<engine::ui::Image>().picture = "wait_fill";
+  addButton(wait, "CloseButton", "Close", kCentre, {0.f, 80.f});
+  level.waitPanel = wait;
+
+  SceneObject& healthPacks = addPanel(canvas, "HealthPackPanel");
+  addLabel(healthPacks, "Text", "Health pack: 1000 coins", kCentre, {0.f, -120.f});
+  addButton(healthPacks, "BuyButton", "Buy", kCentre, {-140.f, 60.f});
+  addButton(healthPacks, "WatchButton", "Watch a video", kCentre, {140.f, 60.f});
+  addButton(healthPacks, "CloseButton", "Close", kCentre, {0.f, 160.f});
+  level.healthPackpanel = healthPacks;
+
+  SceneObject& healthFull = addUi(canvas, "HealthFull", {0.5f, 0.4f}, {0.f, 0.f}, {360.f, 60.f});
+  healthFull.add<Label>().text = "Health is full";
+  hidesAfter(healthFull, 2.f);
+  level.healthFull = healthFull;
+
+  SceneObject& bullets = addPanel(canvas, "BulletPackPanel");
+  addLabel(bullets, "Text", "200 bullets: 1000 coins", kCentre, {0.f, -120.f});
+  addButton(bullets, "BuyButton", "Buy", kCentre, {-140.f, 60.f});
+  addButton(bullets, "WatchButton", "Watch a video", kCentre, {140.f, 60.f});
+  addButton(bullets, "CloseButton", "Close", kCentre, {0.f, 160.f});
+  level.bulletPackPanel = bullets;
+
+  SceneObject& rockets = addPanel(canvas, "RocketPackPanel");
+  addLabel(rockets, "Text", "10 rockets: 1500 coins", kCentre, {0.f, -120.f});
+  addButton(rockets, "BuyButton", "Buy", kCentre, {-140.f, 60.f});
+  addButton(rockets, "WatchButton", "Watch a video", kCentre, {140.f, 60.f});
+  addButton(rockets, "CloseButton", "Close", kCentre, {0.f, 160.f});
+  level.rocketPackPanel = rockets;
+
+  SceneObject& reward = addPanel(canvas, "RewardPopup", {480.f, 240.f});
+  level.rewardDescription = addLabel(reward, "Description", "", kCentre, {0.f, -40.f});
+  addButton(reward, "OkButton", "OK", kCentre, {0.f, 60.f});
+  level.rewardPopup = reward;
+
+  SceneObject& rate = addPanel(canvas, "RateUsPopup", {480.f, 240.f});
+  addLabel(rate, "Text", "Enjoying the game? Rate us!", kCentre, {0.f, -40.f});
+  addButton(rate, "YesButton", "Yes", kCentre, {-120.f, 60.f});
+  addButton(rate, "NoButton", "No", kCentre, {120.f, 60.f});
+  level.rateUsPopup = rate;
+
+  // The full-screen map: markers are drawn under its container while it is open.
+  SceneObject& map = addPanel(canvas, "MapPanel", engine::ui::Rect::kCanvas);
+  SceneObject& markers = addUi(map, "Markers", kCentre, {0.f, 0.f}, {1120.f, 600.f});
+  auto& minimap = map.add<packages::Minimap>();
+  minimap.container = markers;
+  glm::vec2 extent{0.f};
+  for (const LevelInfo& l : levels) {
+    extent =
+        glm::max(extent, glm::vec2(static_cast<float>(l.map.width()), static_cast<float>(l.map.height())) *
+                             LevelMap::kCellSize);
+  }
+  minimap.worldMin = {0.f, 0.f};
+  minimap.worldMax = extent;
+  auto& elements = map.add<ActivateMapElements>();
+  elements.parent = markers;
+  Button& close = addButton(map, "CloseButton", "Close", {1.f, 0.f}, {-100.f, 60.f});
+  close.onClick.add(level, "ActivateMap", 0);
+  close.onClick.add(elements, "De_Active_AI_");
+  level.mapPanel = map;
+}
+
+}  // namespace content

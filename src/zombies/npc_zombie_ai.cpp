@@ -1,0 +1,213 @@
+#include "zombies/npc_zombie_ai.h"
+
+#include <cmath>
+#include <limits>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "level/level_controller.h"
+#include "profile/keys.h"
+
+namespace {
+
+// `current` turned towards `towards` by at most `maxRadians`, its length unchanged.
+glm::vec3 rotateTowards(glm::vec3 current, glm::vec3 towards, float maxRadians) {
+  const float length = glm::length(current);
+  if (length == 0.f || glm::length(towards) == 0.f || maxRadians <= 0.f) return current;
+  const glm::vec3 from = current / length;
+  const glm::vec3 to = glm::normalize(towards);
+  const float angle = std::acos(glm::clamp(glm::dot(from, to), -1.f, 1.f));
+  if (angle <= maxRadians) return to * length;
+  glm::vec3 axis = glm::cross(from, to);
+  if (glm::length(axis) < 1e-6f) {
+    // Facing straight away: turn about any axis square to the facing.
+    axis = glm::cross(from, std::abs(from.y) < 0.99f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0));
+  }
+  return glm::angleAxis(maxRadians, glm::normalize(axis)) * from * length;
+}
+
+}  // namespace
+
+void NPC_Zombie_AI::describe(engine::Describe<NPC_Zombie_AI>& d) {
+  d.op("FindTarget", &NPC_Zombie_AI::FindTarget);
+  d.op("ResetTarget", &NPC_Zombie_AI::ResetTarget);
+  d.op("CanSeeTarget", &NPC_Zombie_AI::CanSeeTarget);
+  d.op("AI_Idle", &NPC_Zombie_AI::AI_Idle);
+  d.op("AI_Walk", &NPC_Zombie_AI::AI_Walk);
+  d.op("AI_Attack", &NPC_Zombie_AI::AI_Attack);
+  d.op("RotateTowardsPlayer", &NPC_Zombie_AI::RotateTowardsPlayer);
+  d.op("PlayAudio", &NPC_Zombie_AI::PlayAudio);
+  d.op("AI_TakeDamge", &NPC_Zombie_AI::AI_TakeDamge);
+  d.op("PlayerDamge", &NPC_Zombie_AI::PlayerDamge);
+
+  d.field("AIModes", &NPC_Zombie_AI::AIModes);
+  d.field("animator", &NPC_Zombie_AI::animator);
+  d.field("agent", &NPC_Zombie_AI::agent);
+  d.field("walkSpeed", &NPC_Zombie_AI::walkSpeed);
+  d.field("runSpeed", &NPC_Zombie_AI::runSpeed);
+  d.field("attackSpeed", &NPC_Zombie_AI::attackSpeed);
+  d.field("target", &NPC_Zombie_AI::target);
+  d.field("hasTarget", &NPC_Zombie_AI::hasTarget);
+  d.field("hashit", &NPC_Zombie_AI::hashit);
+  d.field("hasheadshot", &NPC_Zombie_AI::hasheadshot);
+  d.field("attackDistance", &NPC_Zombie_AI::attackDistance);
+  d.field("playerRange", &NPC_Zombie_AI::playerRange);
+  d.field("turnSpeed", &NPC_Zombie_AI::turnSpeed);
+  d.field("healthSlider", &NPC_Zombie_AI::healthSlider);
+  d.field("healthCanvas", &NPC_Zombie_AI::healthCanvas);
+  d.field("aiDamge", &NPC_Zombie_AI::aiDamge);
+  d.field("CoinsParticle", &NPC_Zombie_AI::CoinsParticle);
+  d.field("deathSmoke", &NPC_Zombie_AI::deathSmoke);
+  d.field("playController", &NPC_Zombie_AI::playController);
+  d.field("playControllerD", &NPC_Zombie_AI::playControllerD);
+  d.field("aiMesh", &NPC_Zombie_AI::aiMesh);
+  d.field("thirdPersonController", &NPC_Zombie_AI::thirdPersonController);
+  d.field("ZombieAudioSource", &NPC_Zombie_AI::ZombieAudioSource);
+  d.field("dieClip", &NPC_Zombie_AI::dieClip);
+  d.field("hitClip", &NPC_Zombie_AI::hitClip);
+  d.field("attackClip", &NPC_Zombie_AI::attackClip);
+}
+
+void NPC_Zombie_AI::onActivate() {
+  agent = object().get<engine::NavAgent>();
+  if (engine::NavAgent* a = agent.get()) {
+    // Off and on again puts the agent back on the walkable area where the zombie stands.
+    a->setEnabled(false);
+    a->setEnabled(true);
+    a->acceleration = 60.f;
+    a->speed = walkSpeed;
+  }
+}
+
+void NPC_Zombie_AI::onFirstFrame() {
+  animator = object().get<engine::AnimationController>();
+  agent = object().get<engine::NavAgent>();
+  if (playingCity(world())) {
+    playController = world().findObjectOfType<GamePlayController>();
+  } else {
+    playControllerD = world().findObjectOfType<GamePlay_Desert>();
+  }
+  FindTarget();
+  startSequence(AI());
+}
+
+LevelController* NPC_Zombie_AI::levelController() const {
+  if (playingCity(world())) return playController.get();
+  return playControllerD.get();
+}
+
+void NPC_Zombie_AI::FindTarget() {
+  engine::SceneObject* player = world().findWithTag("Player");
+  target = player;
+  thirdPersonController = player ? player->get<shooter::PlayerCharacter>() : nullptr;
+  hasTarget = player != nullptr;
+}
+
+engine::Sequence NPC_Zombie_AI::AI() {
+  while (hasTarget) {
+    const float distance = Check_PlayerDistance();
+    if (distance < playerRange) {
+      if (hashit) {
+        AI_TakeDamge();
+      } else {
+        RotateTowardsPlayer();
+        engine::NavAgent* a = agent.get();
+        const engine::SceneObject* player = target.get();
+        if (a && player) a->setDestination(player->transform().position());
+        if (Check_PlayerDistance() < kStrikeDistance) {
+          AI_Attack();
+        } else {
+          AI_Walk();
+        }
+      }
+    } else if (hashit) {
+      AI_TakeDamge();
+    }
+    const shooter::PlayerCharacter* player = thirdPersonController.get();
+    if (player && player->currentHealth() <= 0.f) {
+      AI_Idle();
+      hasTarget = false;
+    }
+    co_await engine::nextFrame();
+  }
+}
+
+void NPC_Zombie_AI::ResetTarget() {
+  startSequence(AI());
+}
+
+void NPC_Zombie_AI::CanSeeTarget() {}
+
+void NPC_Zombie_AI::setPose(bool idle, bool walk, bool attack) {
+  engine::AnimationController* anim = animator.get();
+  if (!anim) return;
+  anim->setBool("idle", idle);
+  anim->setBool("walk", walk);
+  anim->setBool("attack", attack);
+}
+
+void NPC_Zombie_AI::AI_Idle() {
+  setPose(true, false, false);
+}
+
+void NPC_Zombie_AI::AI_Walk() {
+  setPose(false, true, false);
+  if (engine::NavAgent* a = agent.get()) a->isStopped = false;
+}
+
+void NPC_Zombie_AI::AI_Attack() {
+  if (engine::NavAgent* a = agent.get()) a->isStopped = true;
+  setPose(false, false, true);
+}
+
+void NPC_Zombie_AI::RotateTowardsPlayer() {
+  const engine::SceneObject* player = target.get();
+  if (!player) return;
+  const glm::vec3 direction = player->transform().position() - transform().position();
+  const glm::vec3 facing =
+      rotateTowards(transform().forward(), direction, turnSpeed * world().time().deltaTime());
+  if (glm::length(facing) > 0.f) transform().setRotation(engine::lookRotation(facing, {0.f, 1.f, 0.f}));
+}
+
+float NPC_Zombie_AI::Check_PlayerDistance() const {
+  const engine::SceneObject* player = target.get();
+  // A player who is gone is out of every range.
+  if (!player) return std::numeric_limits<float>::infinity();
+  return glm::distance(player->transform().position(), transform().position());
+}
+
+void NPC_Zombie_AI::PlayAudio(const std::string& audioClip) {
+  if (engine::AudioSource* source = ZombieAudioSource.get()) source->playOneShot(audioClip);
+}
+
+void NPC_Zombie_AI::AI_TakeDamge() {
+  startSequence(hitReaction());
+}
+
+engine::Sequence NPC_Zombie_AI::hitReaction() {
+  if (engine::NavAgent* a = agent.get()) a->isStopped = true;
+  if (engine::AnimationController* anim = animator.get()) {
+    anim->setLayerWeight(1, 1.f);
+    setPose(false, false, false);
+    // 1..9: "hit" from 6 up, "hit1" below (five chances in nine).
+    const int r = world().random().range(1, 10);
+    anim->setBool(r >= 6 ? "hit" : "hit1", true);
+  }
+  co_await engine::seconds(0.5);
+  if (engine::AnimationController* anim = animator.get()) {
+    anim->setBool("hit", false);
+    anim->setBool("hit1", false);
+    anim->setLayerWeight(1, 0.f);
+  }
+  hashit = false;
+}
+
+void NPC_Zombie_AI::PlayerDamge() {
+  PlayAudio(attackClip);
+  if (LevelController* level = levelController()) {
+    level->PlayerHealth();
+  } else {
+    log().errorf("{}: no level controller of the map being played to take the blow", object().path());
+  }
+}

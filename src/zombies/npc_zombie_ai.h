@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/engine.h"
+#include "platform/engine/animation.h"
+#include "platform/engine/nav_agent.h"
+#include "platform/shooter.h"
+
+class GamePlayController;
+class GamePlay_Desert;
+class LevelController;
+
+// A zombie: finds the player on its first frame, then once a frame chases him over the navigation grid
+// while he is within `playerRange`, stops and strikes when he is closer than 2.5, flinches after a bullet
+// hit and stands idle for good once the player's health is used up. It only drives the parameters of its
+// animation controller and its navigation agent; the assets are the zombie template's.
+class NPC_Zombie_AI : public engine::Component {
+ public:
+  static constexpr std::string_view kType = "NPC_Zombie_AI";
+  static constexpr float kStrikeDistance = 2.5f;
+
+  enum zombieModes : int32_t { StandWatch = 0, WalkOnPoints = 1, HuntPlayer = 2 };
+
+  zombieModes AIModes = StandWatch;
+  engine::Ref<engine::AnimationController> animator;
+  engine::Ref<engine::NavAgent> agent;
+  float walkSpeed = 1.f;
+  float runSpeed = 2.f;
+  float attackSpeed = 1.f;
+  engine::Ref<engine::SceneObject> target;
+  bool hasTarget = true;
+  bool hashit = false;
+  bool hasheadshot = false;
+  float attackDistance = 0.f;
+  float playerRange = 30.f;
+  float turnSpeed = 0.f;  // radians a second
+  engine::Ref<engine::ui::Image> healthSlider;
+  engine::Ref<engine::SceneObject> healthCanvas;
+  float aiDamge = 5.f;
+  engine::Ref<engine::SceneObject> CoinsParticle;
+  engine::Ref<engine::SceneObject> deathSmoke;
+  engine::Ref<GamePlayController> playController;
+  engine::Ref<GamePlay_Desert> playControllerD;
+  engine::Ref<engine::SceneObject> aiMesh;
+  engine::Ref<shooter::PlayerCharacter> thirdPersonController;
+  engine::Ref<engine::AudioSource> ZombieAudioSource;
+  engine::AudioClip dieClip;
+  engine::AudioClip hitClip;
+  engine::AudioClip attackClip;
+
+  void FindTarget();
+  // The behaviour sequence; the caller starts it.
+  engine::Sequence AI();
+  void ResetTarget();
+  void CanSeeTarget();
+  void AI_Idle();
+  void AI_Walk();
+  void AI_Attack();
+  void RotateTowardsPlayer();
+  float Check_PlayerDistance() const;
+  void PlayAudio(const std::string& audioClip);
+  // Starts a hit reaction: half a second of flinching.
+  void AI_TakeDamge();
+  // One blow against the player, called by the strike's animation at the moment it lands.
+  void PlayerDamge();
+
+  // The level controller of the map being played ("mode"); nullptr when the scene has none of that map.
+  LevelController* levelController() const;
+
+  static void describe(engine::Describe<NPC_Zombie_AI>& d);
+
+ protected:
+  void onActivate() override;
+  void onFirstFrame() override;
+
+ private:
+  engine::Sequence hitReaction();
+  void setPose(bool idle, bool walk, bool attack);
+};
