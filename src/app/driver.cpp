@@ -1,6 +1,5 @@
 #include "app/driver.h"
 #include "app/driver_level.h"
-#include "app/driver_level.h"
 #include "app/driver_ads.h"
 
 #include <charconv>
@@ -97,7 +96,6 @@ std::vector<std::string> splitWords(std::string_view line) {
 
 Driver::Driver(engine::World& world) : world_(world) {
   addBuiltins();
-  addLevelCommands(*this);
   addLevelCommands(*this);
   addAdCommands(*this);
 }
