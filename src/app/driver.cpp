@@ -1,6 +1,6 @@
 #include "app/driver.h"
-#include "app/driver_level.h"
 #include "app/driver_ads.h"
+#include "app/driver_level.h"
 
 #include <charconv>
 #include <cmath>
@@ -105,14 +105,13 @@ void Driver::addCommand(std::string name, Handler handler) {
 }
 
 std::string Driver::run(std::string_view line) {
-  const size_t from = world_.log().memory().lines().size();
+  const size_t from = world_.log().memory().total();
   Answer answer = dispatch(line);
   std::string out;
-  const auto& lines = world_.log().memory().lines();
-  for (size_t i = from; i < lines.size(); ++i) {
+  for (const auto& written : world_.log().memory().linesSince(from)) {
     out += "log: ";
-    out += levelPrefix(lines[i].level);
-    out += lines[i].text;
+    out += levelPrefix(written.level);
+    out += written.text;
     out += '\n';
   }
   out += answer.line();

@@ -35,13 +35,28 @@ void FileSink::write(const LogLine& line) {
   std::fflush(file_);
 }
 
-std::vector<std::string> MemorySink::textsSince(size_t from) const {
+void MemorySink::write(const LogLine& line) {
+  lines_.push_back(line);
+  if (capacity_ > 0 && lines_.size() > capacity_) {
+    lines_.pop_front();
+    ++dropped_;
+  }
+}
+
+std::vector<LogLine> MemorySink::linesSince(size_t total) const {
+  size_t from = total > dropped_ ? total - dropped_ : 0;
+  return {lines_.begin() + static_cast<std::ptrdiff_t>(std::min(from, lines_.size())), lines_.end()};
+}
+
+std::vector<std::string> MemorySink::textsSince(size_t total) const {
   std::vector<std::string> out;
-  for (size_t i = from; i < lines_.size(); ++i) out.push_back(lines_[i].text);
+  for (const auto& line : linesSince(total)) out.push_back(line.text);
   return out;
 }
 
-bool MemorySink::contains(std::string_view text) const { return count(text) > 0; }
+bool MemorySink::contains(std::string_view text) const {
+  return count(text) > 0;
+}
 
 size_t MemorySink::count(std::string_view text) const {
   return static_cast<size_t>(

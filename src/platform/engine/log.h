@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,19 +48,29 @@ class FileSink final : public LogSink {
   std::FILE* file_ = nullptr;
 };
 
-// Keeps every line; tests and the automation driver read the game's log lines from here.
+// Keeps the latest lines (a long bot run would otherwise grow without end); tests and the automation
+// driver read the game's log lines from here.
 class MemorySink final : public LogSink {
  public:
-  void write(const LogLine& line) override { lines_.push_back(line); }
-  const std::vector<LogLine>& lines() const { return lines_; }
-  // Texts of the lines written since `from` (an index into lines()).
-  std::vector<std::string> textsSince(size_t from) const;
+  explicit MemorySink(size_t capacity = 100'000) : capacity_(capacity) {}
+  void write(const LogLine& line) override;
+  const std::deque<LogLine>& lines() const { return lines_; }
+  // Lines ever written, the dropped ones included: a position to read on from with linesSince.
+  size_t total() const { return dropped_ + lines_.size(); }
+  std::vector<LogLine> linesSince(size_t total) const;
+  // Texts of the lines written since `total`.
+  std::vector<std::string> textsSince(size_t total) const;
   bool contains(std::string_view text) const;
   size_t count(std::string_view text) const;
-  void clear() { lines_.clear(); }
+  void clear() {
+    dropped_ += lines_.size();
+    lines_.clear();
+  }
 
  private:
-  std::vector<LogLine> lines_;
+  size_t capacity_;
+  size_t dropped_ = 0;
+  std::deque<LogLine> lines_;
 };
 
 class Log {

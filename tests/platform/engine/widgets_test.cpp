@@ -170,3 +170,15 @@ TEST(Random, TheSameSeedRepeatsTheSameRun) {
 }
 
 }  // namespace
+
+namespace {
+TEST(MemoryLog, KeepsTheLatestLinesAndCountsTheDropped) {
+  engine::MemorySink sink(3);
+  for (int i = 0; i < 5; ++i) sink.write({engine::LogLevel::Info, "line " + std::to_string(i)});
+  EXPECT_EQ(sink.total(), 5u);
+  EXPECT_EQ(sink.lines().size(), 3u);
+  EXPECT_EQ(sink.textsSince(3), (std::vector<std::string>{"line 3", "line 4"}));
+  EXPECT_EQ(sink.textsSince(0), (std::vector<std::string>{"line 2", "line 3", "line 4"}));
+  EXPECT_FALSE(sink.contains("line 0"));
+}
+}  // namespace
