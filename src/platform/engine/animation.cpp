@@ -34,7 +34,7 @@ void AnimationController::addTrigger(std::string name) {
 }
 
 int AnimationController::addLayer(std::string name, float weight) {
-  layers_.push_back({std::move(name), std::clamp(weight, 0.f, 1.f), -1, 0});
+  layers_.push_back({std::move(name), std::clamp(weight, 0.f, 1.f), -1, 0, true});
   return static_cast<int>(layers_.size()) - 1;
 }
 
@@ -207,6 +207,7 @@ void AnimationController::takeTransition(Layer& layer, int layerIndex) {
   }
   layer.state = chosen->to;
   layer.timeNs = 0;
+  layer.atStart = true;
 }
 
 bool AnimationController::fire(Event& event) {
@@ -228,10 +229,10 @@ bool AnimationController::fire(Event& event) {
   return true;
 }
 
-bool AnimationController::fireEvents(int state, int64_t fromNs, int64_t toNs, bool includeEnd) {
+bool AnimationController::fireEvents(int state, int64_t fromNs, int64_t toNs, bool includeFrom) {
   for (size_t i = 0; i < states_[state].events.size(); ++i) {
     const int64_t at = states_[state].events[i].atNs;
-    if (at < fromNs || (at > toNs || (at == toNs && !includeEnd))) continue;
+    if (at > toNs || at < fromNs || (at == fromNs && !includeFrom)) continue;
     if (layers_[states_[state].layer].weight <= 0.f) continue;
     if (!fire(states_[state].events[i])) return false;
   }
@@ -245,28 +246,35 @@ void AnimationController::onFrame() {
   for (size_t li = 0; li < layers_.size(); ++li) {
     if (layers_[li].state < 0) continue;
     takeTransition(layers_[li], static_cast<int>(li));
+    if (dt <= 0) continue;
     const int s = layers_[li].state;
     const int64_t clip = states_[s].clipNs;
-    int64_t t = layers_[li].timeNs;
+    const int64_t t = layers_[li].timeNs;
     if (!states_[s].loop) {
-      // A clip played once fires an event at its very end on the frame it gets there.
       const int64_t end = std::min(t + dt, clip);
+      const bool includeFrom = layers_[li].atStart;
       layers_[li].timeNs = end;
-      if (!fireEvents(s, t, end, t < clip && t + dt >= clip)) return;
-    } else {
-      int64_t left = dt;
-      for (int loops = 0; left > 0 && loops < kMaxLoopsPerFrame; ++loops) {
-        int64_t segEnd = std::min(t + left, clip);
-        left -= segEnd - t;
-        const int64_t from = t;
-        t = segEnd >= clip ? 0 : segEnd;
-        layers_[li].timeNs = t;
-        if (!fireEvents(s, from, segEnd, false)) return;
-        if (!self || layers_[li].state != s) break;  // an event changed what plays
+      layers_[li].atStart = false;
+      if (end > t || includeFrom) {
+        if (!fireEvents(s, t, end, includeFrom)) return;
       }
-      if (left > 0 && layers_[li].state == s) layers_[li].timeNs = left % clip;
+      continue;
     }
-    if (!self) return;
+    int64_t from = t;
+    int64_t left = dt;
+    for (int loops = 0; left > 0 && loops < kMaxLoopsPerFrame; ++loops) {
+      const int64_t segEnd = std::min(from + left, clip);
+      left -= segEnd - from;
+      const bool includeFrom = layers_[li].atStart;
+      const bool wrapped = segEnd >= clip;
+      layers_[li].timeNs = wrapped ? 0 : segEnd;
+      layers_[li].atStart = wrapped;
+      // Events of a looping clip lie before its end, so the end belongs to the next loop's start.
+      if (!fireEvents(s, from, std::min(segEnd, clip - 1), includeFrom)) return;
+      if (!self || layers_[li].state != s) break;  // an event changed what plays
+      from = 0;
+    }
+    if (left > 0 && layers_[li].state == s) layers_[li].timeNs = left % clip;
   }
 }
 

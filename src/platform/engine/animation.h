@@ -25,9 +25,10 @@ struct AnimationCondition {
 // at 0. A layer starts in its first state.
 //
 // Clip events: an event at time t of a state calls the operation it names, by name, on every component
-// of the controller's object that has one, on the frame the clip passes t, so once per loop of a looping
-// clip. Events of a layer whose weight is 0 do not fire (nothing of that layer is seen, so its blows do
-// not land); the clip still plays on. Layer 0 starts with weight 1, added layers with the weight given.
+// of the controller's object that has one, on the frame the clip's time reaches or passes t, so once per
+// loop of a looping clip (an event at 0 fires on entering the state and at every loop's start). Events of a
+// layer whose weight is 0 do not fire (nothing of that layer is seen, so its blows do not land); the clip
+// still plays on. Layer 0 starts with weight 1, added layers with the weight given.
 //
 // Set-up of a zombie, for instance:
 //   anim.addBool("walk"); anim.addBool("attack");
@@ -103,7 +104,8 @@ class AnimationController : public Component {
     std::string name;
     float weight = 0.f;
     int state = -1;
-    int64_t timeNs = 0;  // into the clip
+    int64_t timeNs = 0;   // into the clip
+    bool atStart = true;  // the clip's time 0 has not been played yet (just entered, or looped)
   };
 
   Parameter* parameter(std::string_view name, bool wantTrigger, std::string_view use);
@@ -111,15 +113,15 @@ class AnimationController : public Component {
   int stateIndex(std::string_view name) const;
   bool checkLayer(int layer, std::string_view use) const;
   void takeTransition(Layer& layer, int layerIndex);
-  // Fires the events of state `state` in the clip interval [fromNs, toNs), or [fromNs, toNs] with
-  // includeEnd; false when the controller or its object went away.
-  bool fireEvents(int state, int64_t fromNs, int64_t toNs, bool includeEnd);
+  // Fires the events of state `state` in the clip interval (fromNs, toNs], or [fromNs, toNs] with
+  // includeFrom; false when the controller or its object went away.
+  bool fireEvents(int state, int64_t fromNs, int64_t toNs, bool includeFrom);
   bool fire(Event& event);
 
   std::vector<Parameter> parameters_;
   std::vector<State> states_;
   std::vector<Transition> transitions_;
-  std::vector<Layer> layers_{Layer{"Base Layer", 1.f, -1, 0}};
+  std::vector<Layer> layers_{Layer{"Base Layer", 1.f, -1, 0, true}};
 };
 
 }  // namespace engine
