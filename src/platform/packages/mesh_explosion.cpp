@@ -1,6 +1,7 @@
 #include "platform/packages/mesh_explosion.h"
 
 #include <cmath>
+#include <string>
 
 #include <glm/gtc/quaternion.hpp>
 

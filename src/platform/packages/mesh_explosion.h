@@ -1,6 +1,5 @@
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include <glm/vec3.hpp>
@@ -20,7 +19,6 @@ class MeshExplosion : public engine::Service {
   float minSpeed = 4.f;
   float maxSpeed = 9.f;
   float lifetime = 1.5f;
-  std::string fragmentPicture = "fragment";
 
   // Hides `body` and creates the fragments at its place as root objects of the running scene; answers
   // how many. A body already hidden gives none.

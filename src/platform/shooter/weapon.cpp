@@ -144,7 +144,6 @@ void Weapon::onDeactivate() {
 }
 
 void Weapon::describe(engine::Describe<Weapon>& d) {
-  d.op("Reload", &Weapon::startReload);
   d.field("loaded", &Weapon::loaded);
   d.field("clipSize", &Weapon::clipSize);
   d.field("ammoKind", &Weapon::ammoKind);
