@@ -40,10 +40,6 @@ const std::string& Collider::tag() const {
   return object().tag();
 }
 
-bool Collider::isQueryable() const {
-  return isActiveAndEnabled() && !object().isPendingDestroy();
-}
-
 RigidBody* Collider::attachedRigidBody() const {
   for (const SceneObject* o = &object(); o; o = o->parent()) {
     if (auto* body = o->get<RigidBody>()) return body;
@@ -51,31 +47,57 @@ RigidBody* Collider::attachedRigidBody() const {
   return nullptr;
 }
 
-bool Collider::refresh() const {
-  bool same = values_ == shapeValues() && seenCenter_ == center;
-  size_t depth = 0;
-  for (const SceneObject* o = &object(); o && same; o = o->parent(), ++depth) {
-    if (depth >= chain_.size()) {
-      same = false;
-      break;
+glm::vec4 Collider::shapeValues() const {
+  switch (kind_) {
+    case WorldShape::Kind::Box:
+      return {static_cast<const BoxCollider*>(this)->size, 0.f};
+    case WorldShape::Kind::Sphere:
+      return {static_cast<const SphereCollider*>(this)->radius, 0.f, 0.f, 0.f};
+    case WorldShape::Kind::Capsule: {
+      auto* c = static_cast<const CapsuleCollider*>(this);
+      return {c->radius, c->height, 0.f, 0.f};
     }
-    const ChainEntry& e = chain_[depth];
-    const Transform& t = o->transform();
-    same = e.object == o && e.position == t.localPosition() && e.rotation == t.localRotation() &&
-           e.scale == t.localScale();
   }
-  if (same && depth == chain_.size()) return false;
+  return glm::vec4(0.f);
+}
 
-  chain_.clear();
-  for (const SceneObject* o = &object(); o; o = o->parent()) {
+bool Collider::chainUnchanged() const {
+  size_t depth = 0;
+  for (const SceneObject* o = &object(); o; o = o->parent(), ++depth) {
+    if (depth >= depth_) return false;
+    const ChainEntry& e = depth < kInlineDepth ? chain_[depth] : chainMore_[depth - kInlineDepth];
     const Transform& t = o->transform();
-    chain_.push_back({o, t.localPosition(), t.localRotation(), t.localScale()});
+    if (e.object != o || e.position != t.localPosition() || e.rotation != t.localRotation() ||
+        e.scale != t.localScale()) {
+      return false;
+    }
+  }
+  return depth == depth_;
+}
+
+bool Collider::refresh() const {
+  if (seenCenter_ == center && values_ == shapeValues() && chainUnchanged()) return false;
+  depth_ = 0;
+  chainMore_.clear();
+  for (const SceneObject* o = &object(); o; o = o->parent(), ++depth_) {
+    const Transform& t = o->transform();
+    ChainEntry e{o, t.localPosition(), t.localRotation(), t.localScale()};
+    if (depth_ < kInlineDepth) {
+      chain_[depth_] = e;
+    } else {
+      chainMore_.push_back(e);
+    }
   }
   values_ = shapeValues();
   seenCenter_ = center;
-  WorldShape fresh = computeShape(object().transform().localToWorld());
+  shape_ = computeShape(object().transform().localToWorld());
+  // A little slack so that rounding in the float bounds never drops a hit the exact test would find.
+  for (int i = 0; i < 3; ++i) {
+    float slack = 1e-4f * (1.f + std::max(std::abs(shape_.boundsMin[i]), std::abs(shape_.boundsMax[i])));
+    shape_.boundsMin[i] -= slack;
+    shape_.boundsMax[i] += slack;
+  }
   ++shapeVersion_;
-  shape_ = fresh;
   return true;
 }
 

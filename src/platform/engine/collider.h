@@ -11,6 +11,7 @@
 #include <glm/vec4.hpp>
 
 #include "platform/engine/component.h"
+#include "platform/engine/scene_object.h"
 
 namespace engine {
 
@@ -53,7 +54,10 @@ class Collider : public Component {
   glm::vec3 center{0.f};
 
   const std::string& tag() const;
-  bool isQueryable() const;  // object active, collider enabled, not being destroyed
+  // Object active, collider enabled, not being destroyed.
+  bool isQueryable() const {
+    return enabled() && object().activeInHierarchy() && !object().isPendingDestroy();
+  }
   // The rigid body that moves this collider: on its object or the nearest ancestor; nullptr if none.
   RigidBody* attachedRigidBody() const;
 
@@ -66,14 +70,12 @@ class Collider : public Component {
   bool overlaps(const Collider& other) const;
 
  protected:
-  Collider() = default;
+  explicit Collider(WorldShape::Kind kind) : kind_(kind) {}
   void onCreate() final;
   void onDestroy() final;
 
   // The shape for the object's local-to-world matrix `m`.
   virtual WorldShape computeShape(const glm::mat4& m) const = 0;
-  // The shape's own values (size, radius, height), compared to see whether the shape must be rebuilt.
-  virtual glm::vec4 shapeValues() const = 0;
 
  private:
   friend class Physics;
@@ -84,10 +86,19 @@ class Collider : public Component {
     glm::quat rotation;
     glm::vec3 scale;
   };
+  static constexpr size_t kInlineDepth = 6;
+
   // Recomputes the world shape when anything it depends on changed; true when it did.
   bool refresh() const;
+  bool chainUnchanged() const;
+  // The shape's own values (size, radius, height), compared to see whether the shape must be rebuilt.
+  glm::vec4 shapeValues() const;
 
-  mutable std::vector<ChainEntry> chain_;  // the object and its parents as last seen
+  const WorldShape::Kind kind_;
+  // The object and its parents as last seen: the first kInlineDepth kept here, deeper ones in chainMore_.
+  mutable ChainEntry chain_[kInlineDepth] = {};
+  mutable std::vector<ChainEntry> chainMore_;
+  mutable size_t depth_ = 0;
   mutable glm::vec4 values_{-1.f};
   mutable glm::vec3 seenCenter_{0.f};
   mutable WorldShape shape_;
@@ -101,26 +112,26 @@ class Collider : public Component {
 class BoxCollider : public Collider {
  public:
   static constexpr std::string_view kType = "BoxCollider";
+  BoxCollider() : Collider(WorldShape::Kind::Box) {}
   glm::vec3 size{1.f};
 
   static void describe(Describe<BoxCollider>& d);
 
  protected:
   WorldShape computeShape(const glm::mat4& m) const override;
-  glm::vec4 shapeValues() const override { return {size, 0.f}; }
 };
 
 // A sphere; its world radius is `radius` times the largest scale of the object.
 class SphereCollider : public Collider {
  public:
   static constexpr std::string_view kType = "SphereCollider";
+  SphereCollider() : Collider(WorldShape::Kind::Sphere) {}
   float radius = 0.5f;
 
   static void describe(Describe<SphereCollider>& d);
 
  protected:
   WorldShape computeShape(const glm::mat4& m) const override;
-  glm::vec4 shapeValues() const override { return {radius, 0.f, 0.f, 0.f}; }
 };
 
 // A capsule along the local Y axis: `height` is the whole length, caps included (never less than 2 x
@@ -128,6 +139,7 @@ class SphereCollider : public Collider {
 class CapsuleCollider : public Collider {
  public:
   static constexpr std::string_view kType = "CapsuleCollider";
+  CapsuleCollider() : Collider(WorldShape::Kind::Capsule) {}
   float radius = 0.5f;
   float height = 2.f;
 
@@ -135,7 +147,6 @@ class CapsuleCollider : public Collider {
 
  protected:
   WorldShape computeShape(const glm::mat4& m) const override;
-  glm::vec4 shapeValues() const override { return {radius, height, 0.f, 0.f}; }
 };
 
 }  // namespace engine

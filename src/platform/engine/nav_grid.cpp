@@ -17,10 +17,6 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 // Neighbour order decides between equally short ways, so it is fixed: straight steps first.
 constexpr int kSteps[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
 
-float stepCost(int dx, int dz) {
-  return dx != 0 && dz != 0 ? kDiagonal : 1.f;
-}
-
 float octile(NavCell a, NavCell b) {
   int dx = std::abs(a.x - b.x), dz = std::abs(a.z - b.z);
   return static_cast<float>(std::max(dx, dz)) + (kDiagonal - 1.f) * static_cast<float>(std::min(dx, dz));
@@ -72,6 +68,7 @@ struct NavGrid::Field {
   int goal = -1;
   uint64_t revision = 0;
   std::vector<float> distance;
+  std::vector<int> next;  // the neighbour one step nearer the goal; -1 at the goal and where unreached
 };
 
 NavGrid::NavGrid() : search_(std::make_unique<Search>()) {}
@@ -126,8 +123,8 @@ NavMapResult NavGrid::build(const std::vector<std::string>& rows, float cellSize
   cellSize_ = cellSize;
   origin_ = origin;
   walkable_ = std::move(walkable);
-  ++revision_;
-  fields_.clear();
+  updateMoves(0, 0, width_ - 1, depth_ - 1);
+  changed();
   for (MapMarker& m : result.markers) m.position = cellCenter(m.cell);
   result.ok = true;
   return result;
@@ -139,8 +136,8 @@ void NavGrid::reset(int width, int depth, float cellSize, glm::vec3 origin) {
   cellSize_ = cellSize > 0.f ? cellSize : 1.f;
   origin_ = origin;
   walkable_.assign(static_cast<size_t>(width_) * static_cast<size_t>(depth_), 1);
-  ++revision_;
-  fields_.clear();
+  updateMoves(0, 0, width_ - 1, depth_ - 1);
+  changed();
 }
 
 void NavGrid::setWalkable(NavCell cell, bool walkable) {
@@ -148,8 +145,31 @@ void NavGrid::setWalkable(NavCell cell, bool walkable) {
   uint8_t& v = walkable_[static_cast<size_t>(index(cell))];
   if (v == static_cast<uint8_t>(walkable)) return;
   v = walkable;
+  updateMoves(cell.x - 1, cell.z - 1, cell.x + 1, cell.z + 1);
+  changed();
+}
+
+void NavGrid::changed() {
   ++revision_;
   fields_.clear();
+}
+
+void NavGrid::updateMoves(int x0, int z0, int x1, int z1) {
+  moves_.resize(walkable_.size());
+  for (int z = std::max(0, z0); z <= std::min(depth_ - 1, z1); ++z) {
+    for (int x = std::max(0, x0); x <= std::min(width_ - 1, x1); ++x) {
+      uint8_t bits = 0;
+      if (isWalkable({x, z})) {
+        for (int i = 0; i < 8; ++i) {
+          const int dx = kSteps[i][0], dz = kSteps[i][1];
+          bool ok = isWalkable({x + dx, z + dz}) &&
+                    (dx == 0 || dz == 0 || (isWalkable({x + dx, z}) && isWalkable({x, z + dz})));
+          if (ok) bits |= static_cast<uint8_t>(1u << i);
+        }
+      }
+      moves_[static_cast<size_t>(z * width_ + x)] = bits;
+    }
+  }
 }
 
 bool NavGrid::contains(NavCell cell) const {
@@ -203,12 +223,6 @@ std::optional<NavCell> NavGrid::nearestWalkable(glm::vec3 p) const {
   return best;
 }
 
-bool NavGrid::canStep(NavCell from, int dx, int dz) const {
-  if (!isWalkable({from.x + dx, from.z + dz})) return false;
-  if (dx != 0 && dz != 0) return isWalkable({from.x + dx, from.z}) && isWalkable({from.x, from.z + dz});
-  return true;
-}
-
 std::vector<NavCell> NavGrid::findPath(NavCell from, NavCell to) const {
   if (!isWalkable(from) || !isWalkable(to)) return {};
   if (from == to) return {from};
@@ -228,12 +242,13 @@ std::vector<NavCell> NavGrid::findPath(NavCell from, NavCell to) const {
     s.closed[cur.index] = s.stamp;
     if (cur.index == goal) break;
     NavCell c = cellOf(cur.index);
-    for (const auto& step : kSteps) {
-      if (!canStep(c, step[0], step[1])) continue;
-      NavCell n{c.x + step[0], c.z + step[1]};
+    const uint8_t moves = moves_[static_cast<size_t>(cur.index)];
+    for (int k = 0; k < 8; ++k) {
+      if (!(moves & (1u << k))) continue;
+      NavCell n{c.x + kSteps[k][0], c.z + kSteps[k][1]};
       int ni = index(n);
       if (s.closed[ni] == s.stamp) continue;
-      float g = cur.g + stepCost(step[0], step[1]);
+      float g = cur.g + (k < 4 ? 1.f : kDiagonal);
       if (s.seen[ni] == s.stamp && g >= s.g[ni]) continue;
       s.seen[ni] = s.stamp;
       s.g[ni] = g;
@@ -268,6 +283,7 @@ const NavGrid::Field& NavGrid::fieldTo(int goal) const {
   field->goal = goal;
   field->revision = revision_;
   field->distance.assign(walkable_.size(), kInf);
+  field->next.assign(walkable_.size(), -1);
   // Dijkstra outwards from the goal; steps are symmetric, so these are the distances to it.
   Search& s = *search_;
   s.prepare(walkable_.size());
@@ -281,12 +297,14 @@ const NavGrid::Field& NavGrid::fieldTo(int goal) const {
     if (s.closed[cur.index] == s.stamp) continue;
     s.closed[cur.index] = s.stamp;
     NavCell c = cellOf(cur.index);
-    for (const auto& step : kSteps) {
-      if (!canStep(c, step[0], step[1])) continue;
-      int ni = index({c.x + step[0], c.z + step[1]});
-      float g = cur.g + stepCost(step[0], step[1]);
+    const uint8_t moves = moves_[static_cast<size_t>(cur.index)];
+    for (int k = 0; k < 8; ++k) {
+      if (!(moves & (1u << k))) continue;
+      int ni = index({c.x + kSteps[k][0], c.z + kSteps[k][1]});
+      float g = cur.g + (k < 4 ? 1.f : kDiagonal);
       if (g >= field->distance[ni]) continue;
       field->distance[ni] = g;
+      field->next[ni] = cur.index;
       s.heap.push_back({g, g, ni});
       std::push_heap(s.heap.begin(), s.heap.end(), after);
     }
@@ -301,7 +319,12 @@ std::vector<glm::vec3> NavGrid::cornersOf(const std::vector<NavCell>& cells, glm
   points.reserve(cells.size() + 1);
   const bool fromOnFloor = isWalkable(cellAt(from));
   points.push_back(fromOnFloor ? glm::vec3(from.x, origin_.y, from.z) : cellCenter(cells.front()));
-  for (size_t i = 1; i + 1 < cells.size(); ++i) points.push_back(cellCenter(cells[i]));
+  // Only cells where the way turns can become corners; the rest lie on straight runs between them.
+  for (size_t i = 1; i + 1 < cells.size(); ++i) {
+    const int inX = cells[i].x - cells[i - 1].x, inZ = cells[i].z - cells[i - 1].z;
+    const int outX = cells[i + 1].x - cells[i].x, outZ = cells[i + 1].z - cells[i].z;
+    if (inX != outX || inZ != outZ || i == 1 || i + 2 == cells.size()) points.push_back(cellCenter(cells[i]));
+  }
   points.push_back(toOnFloor ? glm::vec3(to.x, origin_.y, to.z) : cellCenter(cells.back()));
   // Straighten: from each kept corner, skip every point that can be reached in a straight walk.
   std::vector<glm::vec3> corners{points.front()};
@@ -325,27 +348,16 @@ std::vector<NavCell> NavGrid::findPathShared(NavCell from, NavCell to) const {
   if (!isWalkable(from) || !isWalkable(to)) return {};
   const Field& field = fieldTo(index(to));
   if (field.distance[index(from)] == kInf) return {};
-  std::vector<NavCell> cells{from};
-  NavCell cur = from;
-  // Downhill to the goal; each step lowers the distance, so the walk ends within the cell count.
-  for (size_t guard = 0; cur != to && guard < walkable_.size(); ++guard) {
-    float best = kInf;
-    NavCell next = cur;
-    for (const auto& step : kSteps) {
-      if (!canStep(cur, step[0], step[1])) continue;
-      NavCell n{cur.x + step[0], cur.z + step[1]};
-      float v = stepCost(step[0], step[1]) + field.distance[index(n)];
-      if (v < best) {
-        best = v;
-        next = n;
-      }
-    }
-    if (next == cur) return {};
-    cur = next;
-    cells.push_back(cur);
+  std::vector<NavCell> cells;
+  const int goal = index(to);
+  int cur = index(from);
+  for (size_t guard = 0; guard <= walkable_.size(); ++guard) {
+    cells.push_back(cellOf(cur));
+    if (cur == goal) return cells;
+    cur = field.next[static_cast<size_t>(cur)];
+    if (cur < 0) break;
   }
-  if (cur != to) return {};
-  return cells;
+  return {};
 }
 
 std::vector<glm::vec3> NavGrid::findPathShared(glm::vec3 from, glm::vec3 to) const {

@@ -98,7 +98,9 @@ class NavGrid : public Component {
 
   int index(NavCell c) const { return c.z * width_ + c.x; }
   NavCell cellOf(int index) const { return {index % width_, index / width_}; }
-  bool canStep(NavCell from, int dx, int dz) const;
+  // Recomputes the allowed steps of the cells in [x0, x1] x [z0, z1].
+  void updateMoves(int x0, int z0, int x1, int z1);
+  void changed();
   const Field& fieldTo(int goal) const;
   std::vector<glm::vec3> cornersOf(const std::vector<NavCell>& cells, glm::vec3 from, glm::vec3 to,
                                    bool toOnFloor) const;
@@ -108,6 +110,7 @@ class NavGrid : public Component {
   float cellSize_ = 1.f;
   glm::vec3 origin_{0.f};
   std::vector<uint8_t> walkable_;
+  std::vector<uint8_t> moves_;  // per cell, bit i: the step kSteps[i] is allowed
   uint64_t revision_ = 0;
   std::unique_ptr<Search> search_;                      // scratch of the A* search, reused
   mutable std::vector<std::unique_ptr<Field>> fields_;  // most recently used first

@@ -16,9 +16,10 @@ namespace engine {
 
 namespace {
 
+// Finite where the direction is 0, so that the bounds test needs no special case (0 x 1e30 is 0).
 glm::vec3 inverseOf(glm::vec3 d) {
-  constexpr float inf = std::numeric_limits<float>::infinity();
-  return {d.x != 0.f ? 1.f / d.x : inf, d.y != 0.f ? 1.f / d.y : inf, d.z != 0.f ? 1.f / d.z : inf};
+  constexpr float big = 1e30f;
+  return {d.x != 0.f ? 1.f / d.x : big, d.y != 0.f ? 1.f / d.y : big, d.z != 0.f ? 1.f / d.z : big};
 }
 
 // The ray with a unit direction; false when the direction has no length or the distance is negative.
@@ -91,7 +92,7 @@ template <typename Visit>
 void Physics::forEachCandidate(const Ray& ray, float maxDistance, Visit&& visit) const {
   const glm::vec3 inv = inverseOf(ray.direction);
   for (Collider* c : colliders_) {
-    if (!c->isQueryable() || (c->isTrigger && !queriesHitTriggers)) continue;
+    if ((c->isTrigger && !queriesHitTriggers) || !c->isQueryable()) continue;
     c->refresh();
     if (!shapes::rayMeetsBounds(c->shape_, ray.origin, inv, maxDistance)) continue;
     visit(*c);

@@ -237,24 +237,15 @@ bool raycast(const WorldShape& shape, glm::vec3 origin, glm::vec3 direction, flo
 
 bool rayMeetsBounds(const WorldShape& shape, glm::vec3 origin, glm::vec3 inverseDirection,
                     float maxDistance) {
-  // A little slack so that rounding in the float bounds never drops a hit the exact test would find.
-  float tmin = 0.f, tmax = maxDistance + 1e-3f + maxDistance * 1e-5f;
+  // Colliders keep their bounds a little wide, so this never drops a hit the exact test would find.
+  float tmin = 0.f, tmax = maxDistance * (1.f + 1e-5f) + 1e-3f;
   for (int i = 0; i < 3; ++i) {
-    float lo = shape.boundsMin[i], hi = shape.boundsMax[i];
-    float slack = 1e-4f * (1.f + std::max(std::abs(lo), std::abs(hi)));
-    lo -= slack;
-    hi += slack;
-    if (std::isinf(inverseDirection[i])) {
-      if (origin[i] < lo || origin[i] > hi) return false;
-      continue;
-    }
-    float t1 = (lo - origin[i]) * inverseDirection[i], t2 = (hi - origin[i]) * inverseDirection[i];
-    if (t1 > t2) std::swap(t1, t2);
-    tmin = std::max(tmin, t1);
-    tmax = std::min(tmax, t2);
-    if (tmin > tmax) return false;
+    float t1 = (shape.boundsMin[i] - origin[i]) * inverseDirection[i];
+    float t2 = (shape.boundsMax[i] - origin[i]) * inverseDirection[i];
+    tmin = std::max(tmin, std::min(t1, t2));
+    tmax = std::min(tmax, std::max(t1, t2));
   }
-  return true;
+  return tmin <= tmax;
 }
 
 bool boundsOverlap(const WorldShape& a, const WorldShape& b) {

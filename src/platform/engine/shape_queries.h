@@ -14,6 +14,7 @@ bool raycast(const WorldShape& shape, glm::vec3 origin, glm::vec3 direction, flo
              float& distance, glm::vec3& normal);
 
 // Whether the ray passes through the shape's bounds within maxDistance (a cheap test before raycast).
+// `inverseDirection` holds 1 / direction per axis, a huge finite number where the direction is 0.
 bool rayMeetsBounds(const WorldShape& shape, glm::vec3 origin, glm::vec3 inverseDirection, float maxDistance);
 
 bool boundsOverlap(const WorldShape& a, const WorldShape& b);
