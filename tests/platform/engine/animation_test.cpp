@@ -176,24 +176,28 @@ TEST_F(AnimationTest, UnknownNamesAreReportedAndChangeNothing) {
 class Remover : public engine::Component {
  public:
   static constexpr std::string_view kType = "AnimRemover";
-  int calls = 0;
+  explicit Remover(int& calls) : calls_(calls) {}
   void Gone() {
-    ++calls;
+    ++calls_;
     world().destroy(object());
   }
   static void describe(engine::Describe<Remover>& d) { d.op("Gone", &Remover::Gone); }
+
+ private:
+  int& calls_;
 };
 
 TEST(Animation, AnEventThatRemovesItsObjectEndsTheClipsEvents) {
+  int calls = 0;  // outlives the object
   engine::World world;
   auto& ghost = world.createObject("ghost");
   auto& a = ghost.add<AnimationController>();
-  auto& remover = ghost.add<Remover>();
+  ghost.add<Remover>(calls);
   a.addState("Stand", 1.f);
   a.addEvent("Stand", 0.f, "Gone");
   a.addEvent("Stand", 0.f, "Gone");
   world.step();
-  EXPECT_EQ(remover.calls, 1);
+  EXPECT_EQ(calls, 1);
   EXPECT_EQ(world.find("ghost"), nullptr);
   world.step();
 }
