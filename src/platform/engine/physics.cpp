@@ -73,6 +73,7 @@ Physics::~Physics() {
 
 void Physics::add(Collider& c) {
   if (c.registered_) return;
+  compact();
   c.registered_ = true;
   c.slot_ = colliders_.size();
   colliders_.push_back(&c);
@@ -81,18 +82,26 @@ void Physics::add(Collider& c) {
 void Physics::remove(Collider& c) {
   if (!c.registered_) return;
   c.registered_ = false;
-  // Keeps the joining order, which decides between hits at the same distance.
-  colliders_.erase(colliders_.begin() + static_cast<std::ptrdiff_t>(c.slot_));
-  for (size_t i = c.slot_; i < colliders_.size(); ++i) colliders_[i]->slot_ = i;
+  // Left as a gap, so that a scene unload removing thousands costs no more than their count.
+  colliders_[c.slot_] = nullptr;
+  ++dead_;
   std::erase_if(contacts_, [&](const Contact& k) { return k.a.get() == &c || k.b.get() == &c; });
   std::erase_if(contactSet_, [&](const auto& p) { return p.first == &c || p.second == &c; });
+}
+
+void Physics::compact() {
+  if (dead_ < 64 || dead_ * 2 < colliders_.size()) return;
+  // Keeps the joining order, which decides between hits at the same distance.
+  std::erase(colliders_, nullptr);
+  for (size_t i = 0; i < colliders_.size(); ++i) colliders_[i]->slot_ = i;
+  dead_ = 0;
 }
 
 template <typename Visit>
 void Physics::forEachCandidate(const Ray& ray, float maxDistance, Visit&& visit) const {
   const glm::vec3 inv = inverseOf(ray.direction);
   for (Collider* c : colliders_) {
-    if ((c->isTrigger && !queriesHitTriggers) || !c->isQueryable()) continue;
+    if (!c || (c->isTrigger && !queriesHitTriggers) || !c->isQueryable()) continue;
     c->refresh();
     if (!shapes::rayMeetsBounds(c->shape_, ray.origin, inv, maxDistance)) continue;
     visit(*c);
@@ -138,7 +147,7 @@ std::vector<Collider*> Physics::overlapSphere(glm::vec3 center, float radius) co
   std::vector<Collider*> out;
   const WorldShape probe = shapes::makeSphere(center, std::max(0.f, radius));
   for (Collider* c : colliders_) {
-    if (!c->isQueryable() || (c->isTrigger && !queriesHitTriggers)) continue;
+    if (!c || (c->isTrigger && !queriesHitTriggers) || !c->isQueryable()) continue;
     const WorldShape& s = c->worldShape();
     if (shapes::boundsOverlap(probe, s) && shapes::overlap(probe, s)) out.push_back(c);
   }
@@ -148,6 +157,7 @@ std::vector<Collider*> Physics::overlapSphere(glm::vec3 center, float radius) co
 // ---------------------------------------------------------------- each frame
 
 void Physics::onFrameStart(World& world) {
+  compact();
   moveBodies(world);
   updateContacts();
 }
@@ -171,7 +181,7 @@ void Physics::updateContacts() {
   std::vector<Collider*> triggers;
   std::vector<uint8_t> moved;
   for (Collider* c : colliders_) {
-    if (!c->isQueryable()) continue;
+    if (!c || !c->isQueryable()) continue;
     c->refresh();
     moved.push_back(c->versionAtFrameStart_ != 0 && c->versionAtFrameStart_ != c->shapeVersion_);
     c->versionAtFrameStart_ = c->shapeVersion_;

@@ -48,7 +48,7 @@ class Physics : public Service {
   // Colliders overlapping the sphere, in the order they joined the physics.
   std::vector<Collider*> overlapSphere(glm::vec3 center, float radius) const;
 
-  size_t colliderCount() const { return colliders_.size(); }
+  size_t colliderCount() const { return colliders_.size() - dead_; }
   size_t contactCount() const { return contacts_.size(); }
 
   void onFrameStart(World& world) override;
@@ -66,13 +66,15 @@ class Physics : public Service {
 
   void add(Collider& c);
   void remove(Collider& c);
+  void compact();
   template <typename Visit>
   void forEachCandidate(const Ray& ray, float maxDistance, Visit&& visit) const;
   void moveBodies(World& world);
   void updateContacts();
 
   World& world_;
-  std::vector<Collider*> colliders_;  // creation order of their joining; removed in onDestroy
+  std::vector<Collider*> colliders_;  // in the order they joined; nullptr where one left since compaction
+  size_t dead_ = 0;
   std::vector<Contact> contacts_;
   std::unordered_set<std::pair<const Collider*, const Collider*>, PairHash> contactSet_;
 };

@@ -357,6 +357,24 @@ TEST_F(PhysicsTest, InactiveDisabledAndDestroyedCollidersAreNotHit) {
   EXPECT_EQ(firstHit(kForward), "hidden");
 }
 
+TEST_F(PhysicsTest, ManyCollidersLeavingAndJoiningKeepTheQueriesRight) {
+  // Spheres along +Z at 2, 4, 6, ...; all but every fourth go away.
+  std::vector<SphereCollider*> row;
+  for (int i = 0; i < 200; ++i) row.push_back(&sphere("s" + std::to_string(i), {0, 0, 2.f + 2.f * i}, 0.5f));
+  for (int i = 0; i < 200; ++i) {
+    if (i % 4 != 3) world.destroy(row[i]->object());
+  }
+  world.step();
+  EXPECT_EQ(physics.colliderCount(), 50u);
+  EXPECT_EQ(firstHit(kForward), "s3");
+  EXPECT_EQ(physics.raycastAll(kForward, 1000).size(), 50u);
+  sphere("late", {0, 0, 1}, 0.25f);
+  world.step();
+  EXPECT_EQ(physics.colliderCount(), 51u);
+  EXPECT_EQ(firstHit(kForward), "late");
+  EXPECT_EQ(physics.raycastAll(kForward, 1000).back().collider->object().name(), "s199");
+}
+
 TEST_F(PhysicsTest, QueriesSeeCollidersWhereTheyAreNow) {
   auto& target = sphere("target", {0, 0, 10}, 0.5f);
   EXPECT_EQ(firstHit(kForward), "target");
