@@ -12,6 +12,7 @@
 #include "platform/engine/animation.h"
 #include "platform/engine/collider.h"
 #include "platform/engine/nav_grid.h"
+#include "platform/engine/physics.h"
 #include "platform/shooter.h"
 
 namespace content {
@@ -124,6 +125,8 @@ engine::SceneObject& addLevelObject(engine::World& world, const std::string& nam
 
 void buildLevelScene(engine::World& world, const LevelData& data, bool city) {
   addSharedComponents(world);
+  // Rays see no triggers: the crosshair's ray must not stop at the player's own bullets in flight.
+  world.service<engine::Physics>().queriesHitTriggers = false;
   const std::vector<LevelInfo>& levels = city ? data.city : data.desert;
   const std::string prefix = city ? "City" : "Desert";
 

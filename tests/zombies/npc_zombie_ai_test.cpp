@@ -1,0 +1,103 @@
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "content/level_scenes.h"
+#include "platform/engine.h"
+#include "platform/engine/nav_grid.h"
+#include "platform/shooter.h"
+#include "zombies/npc_zombie_ai.h"
+
+namespace {
+
+// One zombie facing +Z at the origin of an open floor, and the player `playerAt`.
+class ZombieTest : public ::testing::Test {
+ protected:
+  void start(glm::vec3 playerAt, bool withPlayer = true) {
+    world.scenes().add(0, "Test", [=](engine::World& w) {
+      w.createObject("Ground").add<engine::NavGrid>().reset(40, 40, 1.f, {-20.f, 0.f, -20.f});
+      if (withPlayer) {
+        auto& player = w.createObject("Player");
+        player.setTag("Player");
+        player.transform().setPosition(playerAt);
+        player.add<shooter::PlayerCharacter>();
+      }
+    });
+    world.loadNow(0);
+    content::ZombieKind kind;
+    kind.name = "walker";
+    zombie = world.instantiate(content::zombieTemplate(kind), {0.5f, 0.f, 0.5f}).get<NPC_Zombie_AI>();
+    zombie->turnSpeed = turnSpeed;
+    zombie->object().get<engine::NavAgent>()->updateRotation = false;
+  }
+  float headingDegrees() const {
+    const glm::vec3 f = zombie->transform().forward();
+    return glm::degrees(std::atan2(f.x, f.z));
+  }
+  bool param(std::string_view name) const { return zombie->animator->getBool(name); }
+
+  engine::World world;
+  engine::Ref<NPC_Zombie_AI> zombie;
+  float turnSpeed = 0.f;
+};
+
+TEST_F(ZombieTest, ItsOwnTurnIsLimitedByTurnSpeedAndNoneWithoutIt) {
+  for (float speed : {0.f, 3.f}) {
+    SCOPED_TRACE(speed);
+    turnSpeed = speed;
+    start({10.5f, 0.f, 0.5f});  // straight to the zombie's right
+    world.step();
+    // One pass of one frame: at most turnSpeed x 1/60 s.
+    EXPECT_NEAR(headingDegrees(), glm::degrees(speed / 60.f), 1e-3);
+    world.stepFrames(120);
+    EXPECT_NEAR(headingDegrees(), speed > 0.f ? 90.f : 0.f, 0.5);
+  }
+}
+
+TEST_F(ZombieTest, ABulletHitMakesItFlinchForHalfASecond) {
+  start({0.5f, 0.f, 8.5f});
+  world.step();
+  ASSERT_TRUE(param("walk"));
+  zombie->hashit = true;
+  world.step();
+  EXPECT_EQ(zombie->animator->layerWeight(1), 1.f);
+  EXPECT_NE(param("hit"), param("hit1"));
+  EXPECT_FALSE(param("walk"));
+  EXPECT_TRUE(zombie->agent->isStopped);
+  world.runFor(0.45);
+  EXPECT_TRUE(zombie->hashit);
+  world.runFor(0.1);
+  EXPECT_FALSE(zombie->hashit);
+  EXPECT_EQ(zombie->animator->layerWeight(1), 0.f);
+  EXPECT_FALSE(param("hit"));
+  EXPECT_FALSE(param("hit1"));
+  world.step();
+  EXPECT_TRUE(param("walk"));
+  EXPECT_FALSE(zombie->agent->isStopped);
+}
+
+TEST_F(ZombieTest, ResetTargetOnAHuntingZombieRunsASecondBehaviour) {
+  start({0.5f, 0.f, 8.5f});
+  world.step();
+  const size_t running = world.runningSequenceCount();
+  zombie->ResetTarget();
+  EXPECT_EQ(world.runningSequenceCount(), running + 1);
+  // The player's defeat ends both within a frame.
+  world.findObjectOfType<shooter::PlayerCharacter>()->changeHealth(0.f);
+  world.step();
+  world.step();
+  EXPECT_EQ(world.runningSequenceCount(), running - 1);
+  EXPECT_TRUE(param("idle"));
+}
+
+TEST_F(ZombieTest, WithoutAPlayerItStandsInItsDefaultPose) {
+  start({}, false);
+  world.step();
+  EXPECT_FALSE(zombie->hasTarget);
+  EXPECT_FALSE(zombie->target);
+  world.stepFrames(10);
+  for (const char* name : {"idle", "walk", "attack"}) EXPECT_FALSE(param(name)) << name;
+  EXPECT_EQ(zombie->transform().position(), glm::vec3(0.5f, 0.f, 0.5f));
+}
+
+}  // namespace
