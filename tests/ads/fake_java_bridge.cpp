@@ -26,38 +26,40 @@ const O* as(const android::JavaRef& ref) {
 }
 }  // namespace
 
-FakeJavaBridge::FakeJavaBridge(engine::Log& log)
-    : log_(log), mainThread_(std::this_thread::get_id()), interface_([this] { run(); }) {}
+FakeJavaBridge::FakeJavaBridge(engine::Log& log) : log_(log) {
+  core_->mainThread = std::this_thread::get_id();
+  interface_ = std::thread(run, core_);
+}
 
 FakeJavaBridge::~FakeJavaBridge() {
   {
-    std::lock_guard lock(mutex_);
-    stop_ = true;
-    held_ = false;
+    std::lock_guard lock(core_->mutex);
+    core_->stop = true;
+    core_->held = false;
   }
-  changed_.notify_all();
-  interface_.join();
-}
-
-bool FakeJavaBridge::onInterfaceThread() const {
-  return std::this_thread::get_id() == interface_.get_id();
+  core_->changed.notify_all();
+  if (std::this_thread::get_id() == interface_.get_id()) {
+    interface_.detach();
+  } else {
+    interface_.join();
+  }
 }
 
 bool FakeJavaBridge::record(std::string text) {
-  std::lock_guard lock(mutex_);
-  for (const auto& prefix : failing_) {
+  std::lock_guard lock(core_->mutex);
+  for (const auto& prefix : core_->failing) {
     if (text.starts_with(prefix)) return false;
   }
-  calls_.push_back({std::move(text), std::this_thread::get_id() != mainThread_});
+  core_->calls.push_back({std::move(text), std::this_thread::get_id() != core_->mainThread});
   return true;
 }
 
 void FakeJavaBridge::fail(const std::string& what) {
-  if (std::this_thread::get_id() == mainThread_) log_.error("Java call failed: " + what);
+  if (std::this_thread::get_id() == core_->mainThread) log_.error("Java call failed: " + what);
 }
 
 android::JavaRef FakeJavaBridge::make(std::string kind, std::string text, int number) {
-  return std::make_shared<Object>(live_, std::move(kind), std::move(text), number);
+  return std::make_shared<Object>(core_->live, std::move(kind), std::move(text), number);
 }
 
 android::JavaRef FakeJavaBridge::findClass(std::string_view className) {
@@ -125,16 +127,16 @@ bool FakeJavaBridge::callVoidMethod(const android::JavaRef& object, std::string_
     const Object* r = runnable ? as<Object>(*runnable) : nullptr;
     if (r && r->kind == "runnable") {
       {
-        std::lock_guard lock(mutex_);
-        queue_.push_back(*runnable);
+        std::lock_guard lock(core_->mutex);
+        core_->queue.push_back(*runnable);
       }
-      changed_.notify_all();
+      core_->changed.notify_all();
       return true;
     }
   }
   if (o->kind == "toast" && method == "show" && args.empty()) {
-    std::lock_guard lock(mutex_);
-    shown_.push_back({o->text, o->number});
+    std::lock_guard lock(core_->mutex);
+    core_->shown.push_back({o->text, o->number});
     return true;
   }
   fail(call);
@@ -167,66 +169,64 @@ android::JavaRef FakeJavaBridge::makeRunnable(std::function<void()> routine) {
     fail("makeRunnable");
     return nullptr;
   }
-  auto runnable = std::make_shared<Object>(live_, "runnable", "", 0);
+  auto runnable = std::make_shared<Object>(core_->live, "runnable", "", 0);
   runnable->routine = std::move(routine);
   return runnable;
 }
 
 void FakeJavaBridge::failOn(std::string prefix) {
-  std::lock_guard lock(mutex_);
-  failing_.push_back(std::move(prefix));
+  std::lock_guard lock(core_->mutex);
+  core_->failing.push_back(std::move(prefix));
 }
 
 void FakeJavaBridge::hold() {
-  std::lock_guard lock(mutex_);
-  held_ = true;
+  std::lock_guard lock(core_->mutex);
+  core_->held = true;
 }
 
 void FakeJavaBridge::release() {
   {
-    std::lock_guard lock(mutex_);
-    held_ = false;
+    std::lock_guard lock(core_->mutex);
+    core_->held = false;
   }
-  changed_.notify_all();
+  core_->changed.notify_all();
 }
 
 void FakeJavaBridge::drain() {
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return queue_.empty() && !running_; });
+  std::unique_lock lock(core_->mutex);
+  core_->changed.wait(lock, [this] { return core_->queue.empty() && !core_->running; });
 }
 
 size_t FakeJavaBridge::queued() const {
-  std::lock_guard lock(mutex_);
-  return queue_.size();
+  std::lock_guard lock(core_->mutex);
+  return core_->queue.size();
 }
 
 std::vector<FakeJavaBridge::Call> FakeJavaBridge::calls() const {
-  std::lock_guard lock(mutex_);
-  return calls_;
+  std::lock_guard lock(core_->mutex);
+  return core_->calls;
 }
 
 std::vector<FakeJavaBridge::Shown> FakeJavaBridge::shown() const {
-  std::lock_guard lock(mutex_);
-  return shown_;
+  std::lock_guard lock(core_->mutex);
+  return core_->shown;
 }
 
-void FakeJavaBridge::run() {
-  std::unique_lock lock(mutex_);
+void FakeJavaBridge::run(std::shared_ptr<Core> core) {
+  std::unique_lock lock(core->mutex);
   while (true) {
-    changed_.wait(lock, [this] { return stop_ || (!held_ && !queue_.empty()); });
-    if (queue_.empty() || (held_ && !stop_)) {
-      if (stop_) return;
-      continue;
-    }
-    android::JavaRef runnable = std::move(queue_.front());
-    queue_.pop_front();
-    running_ = true;
+    core->changed.wait(lock, [&] { return core->stop || (!core->held && !core->queue.empty()); });
+    if (core->queue.empty()) return;  // stopped with nothing left to run
+    if (core->held) continue;
+    android::JavaRef runnable = std::move(core->queue.front());
+    core->queue.pop_front();
+    core->running = true;
     lock.unlock();
     if (auto* r = dynamic_cast<Object*>(runnable.get())) r->routine();
     runnable.reset();  // the step's handles go with it, here on the interface thread
     lock.lock();
-    running_ = false;
-    changed_.notify_all();
+    core->running = false;
+    core->changed.notify_all();
   }
 }
 

@@ -58,28 +58,33 @@ class FakeJavaBridge final : public android::JavaBridge {
   std::vector<Call> calls() const;
   std::vector<Shown> shown() const;
   // Java objects alive now, handles held anywhere included.
-  int liveObjects() const { return live_.load(); }
+  int liveObjects() const { return core_->live.load(); }
 
  private:
   struct Object;
+  // Everything the interface thread touches, owned by the thread too: the last handle to the bridge may
+  // be dropped on the interface thread itself (by a toast step that holds it), and the thread then
+  // finishes on its own.
+  struct Core {
+    std::thread::id mainThread;
+    mutable std::mutex mutex;
+    std::condition_variable changed;
+    std::atomic<int> live{0};
+    std::vector<Call> calls;
+    std::vector<Shown> shown;
+    std::vector<std::string> failing;
+    std::deque<android::JavaRef> queue;
+    bool held = false;
+    bool running = false;
+    bool stop = false;
+  };
   android::JavaRef make(std::string kind, std::string text = {}, int number = 0);
   bool record(std::string text);  // false when the call is to fail
   void fail(const std::string& what);
-  bool onInterfaceThread() const;
-  void run();
+  static void run(std::shared_ptr<Core> core);
 
   engine::Log& log_;
-  std::thread::id mainThread_;
-  mutable std::mutex mutex_;
-  std::condition_variable changed_;
-  std::vector<Call> calls_;
-  std::vector<Shown> shown_;
-  std::vector<std::string> failing_;
-  std::deque<android::JavaRef> queue_;
-  bool held_ = false;
-  bool running_ = false;
-  bool stop_ = false;
-  std::atomic<int> live_{0};
+  std::shared_ptr<Core> core_ = std::make_shared<Core>();
   std::thread interface_;
 };
 

@@ -25,6 +25,11 @@ TEST(PelionVantorAdsStartUp, DefaultsStartVantorAtCreationAndPelionOnTheFirstFra
   EXPECT_EQ(w.pelion.initializedWith(), std::vector<std::string>{"app-and"});
   EXPECT_EQ(w.pelion.counts().interstitialLoads, 1);
   EXPECT_EQ(w.pelion.rewardedLoadUnits(), std::vector<std::string>{"rewarded-and"});
+  for (const auto& request : w.pelion.requests()) {  // the default request: nothing targeted
+    EXPECT_TRUE(request.keywords.empty());
+    EXPECT_TRUE(request.testDevices.empty());
+    EXPECT_FALSE(request.targeted);
+  }
   // Vantor answers at 0.5 s, so the retry that looks at 3 s finds it initialised and stops.
   w.world.runFor(3.1);
   EXPECT_TRUE(ads.isPelionInit);
@@ -127,6 +132,19 @@ TEST(PelionVantorAdsStartUp, ActivationMomentStartsTheNetworksOnEveryActivation)
   ads.object().setActive(true);
   EXPECT_EQ(w.pelion.counts().initializeCalls, 2);
   EXPECT_EQ(w.vantor.initializeCalls().size(), 2u);
+}
+
+TEST(PelionVantorAdsStartUp, UnitIdsReachPelionWithoutSurroundingBlanks) {
+  AdsWorld w;
+  PelionVantorAds& ads = w.start([](PelionVantorAds& a) {
+    a.PelionInterStitial_Id_And = " \tinterstitial-and  ";
+    a.PelionRewardedVideo_Id_And = "\nrewarded-and ";
+  });
+  w.world.runFor(0.2);
+  EXPECT_EQ(w.pelion.rewardedLoadUnits(), std::vector<std::string>{"rewarded-and"});
+  ads.CallPelionInterstitial();
+  ASSERT_EQ(w.nets.advertsOnScreen().size(), 1u);
+  EXPECT_EQ(w.nets.advertsOnScreen()[0].unit, "interstitial-and");
 }
 
 TEST(PelionVantorAdsSharedInstance, ALaterCopyRunsItsCreationAndGoesAtTheEndOfTheFrame) {

@@ -30,7 +30,6 @@ class AdNetworks final : public engine::Service {
 
   // Adverts being shown now, Pelion's first.
   std::vector<ShownAdvert> advertsOnScreen() const;
-  size_t pendingDeliveries() const { return queue_.pending(); }
 
   void onFrameStart(engine::World& world) override;
 

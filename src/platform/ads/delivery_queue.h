@@ -21,7 +21,6 @@ class DeliveryQueue {
   void post(double delaySeconds, std::function<void()> deliver);
   // Delivers, in order of due time then posting, what was due and posted before this call began.
   void deliverDue();
-  size_t pending() const { return entries_.size(); }
 
  private:
   const engine::Time& time_;
