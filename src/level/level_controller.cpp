@@ -105,11 +105,6 @@ bool playingCity(engine::World& world) {
   return world.prefs().getInt(keys::Mode, 0) == 1;
 }
 
-LevelController* playedLevelController(engine::World& world) {
-  if (playingCity(world)) return world.findObjectOfType<GamePlayController>();
-  return world.findObjectOfType<GamePlay_Desert>();
-}
-
 // --- helpers
 
 int LevelController::currentLevel() {

@@ -83,8 +83,6 @@ class LevelController : public engine::Component, public shooter::WeaponHooks {
   std::vector<engine::Ref<NPC_Zombie_AI>> nPC_Zombie_AIs;
   int newNum = 0;
 
-  const MapTraits& traits() const { return traits_; }
-
   // --- level set-up
   void PlayerProfile();
   void HealthPacks();
@@ -167,7 +165,3 @@ class GamePlay_Desert final : public LevelController {
 
 // Whether the stored "mode" names the city map (1); any other value, or none, is the desert.
 bool playingCity(engine::World& world);
-
-// The level controller of the map being played, as the stored "mode" names it; nullptr when the running
-// scene holds none of that map.
-LevelController* playedLevelController(engine::World& world);

@@ -172,7 +172,10 @@ TEST_F(SceneTest, OnlyTheCitySwitchesOnItsSceneryAndRoadAndItDoesSoAtCreation) {
     EXPECT_TRUE(levels[1]->activeSelf());
     EXPECT_FALSE(levels[0]->activeSelf());
     EXPECT_EQ(world.prefs().getInt("totalZombies", 0), 7);
-    EXPECT_EQ(playedLevelController(world)->levelHandler.get(), levels[1]->get<LevelHandler>());
+    const LevelController* controller =
+        city ? static_cast<LevelController*>(world.findObjectOfType<GamePlayController>())
+             : world.findObjectOfType<GamePlay_Desert>();
+    EXPECT_EQ(controller->levelHandler.get(), levels[1]->get<LevelHandler>());
   }
 }
 

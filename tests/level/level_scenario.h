@@ -24,7 +24,9 @@ class LevelScenario : public ::testing::Test {
   // A new run of the game on a fresh profile.
   void restart() {
     driver.reset();
-    world = app::makeWorld(app::RunOptions{.inMemoryProfile = true});
+    app::RunOptions options;
+    options.inMemoryProfile = true;
+    world = app::makeWorld(options);
     driver = std::make_unique<app::Driver>(*world);
   }
 

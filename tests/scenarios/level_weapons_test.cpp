@@ -82,17 +82,21 @@ TEST_F(LevelWeaponsTest, ShotsReloadsAndSwitchesKeepTheLabelsAndTheStoredTotalsI
   EXPECT_TRUE(held().isReloading());
 }
 
-TEST_F(LevelWeaponsTest, TheBulletOfferPulsesBelowFifteen) {
-  for (int reserve : {14, 15}) {
-    SCOPED_TRACE(reserve);
-    restart();
-    run("set int TotalBullets " + std::to_string(reserve));
-    loadCity();
-    run("wait 1.1");
-    EXPECT_EQ(run("text Canvas/TotalAmmo"), std::to_string(reserve));
-    EXPECT_EQ(pulses("Canvas/GetBulletsButton"), reserve == 14);
-    if (reserve == 15) EXPECT_EQ(scaleOf("Canvas/GetBulletsButton"), glm::vec3(1.f));
-  }
+TEST_F(LevelWeaponsTest, TheBulletOfferPulsesBelowFifteenAndStandsStillAtItsOwnSizeFromThere) {
+  run("set int TotalBullets 14");
+  loadCity();
+  run("wait 1.1");
+  EXPECT_EQ(run("text Canvas/TotalAmmo"), "14");
+  EXPECT_TRUE(pulses("Canvas/GetBulletsButton"));
+  run("wait 0.2");
+  EXPECT_NE(scaleOf("Canvas/GetBulletsButton"), glm::vec3(1.f));
+
+  one<shooter::AmmoStore>().counter(0)->add(1);
+  run("call GamePlayController WeaponReLoad");
+  EXPECT_EQ(run("text Canvas/TotalAmmo"), "15");
+  EXPECT_EQ(number("get int TotalBullets"), 15);
+  EXPECT_FALSE(pulses("Canvas/GetBulletsButton"));
+  EXPECT_EQ(scaleOf("Canvas/GetBulletsButton"), glm::vec3(1.f));
 }
 
 TEST_F(LevelWeaponsTest, TheRocketLauncherShowsNoReserveBelowAClipAndLeavesTheStoredTotal) {
