@@ -13,6 +13,7 @@
 #include "platform/engine/collider.h"
 #include "platform/engine/nav_grid.h"
 #include "platform/engine/physics.h"
+#include "platform/packages/projectile_effects.h"
 #include "platform/shooter.h"
 
 namespace content {
@@ -63,15 +64,31 @@ shooter::PlayerSpec playerSpec(const LevelData& data) {
   return spec;
 }
 
-// The camera rig's shake: a short clip entered on "CameraShakeTrigger".
+// The camera rig's shake: a short clip played on "CameraShakeTrigger".
 void addCameraShake(engine::SceneObject& camera) {
   auto& anim = camera.add<engine::AnimationController>();
   anim.addTrigger("CameraShakeTrigger");
   anim.addState("Still", 1.f);
   anim.addState("Shake", 0.25f, false);
   anim.addTransition("Still", "Shake", {{"CameraShakeTrigger", true}});
-  anim.addTransition("Shake", "Still", {});
+  // Each shake starts the clip again; its last frame is the rig at rest.
+  anim.addTransition("Shake", "Shake", {{"CameraShakeTrigger", true}});
   camera.add<CameraShake>().CamerShakeAnimator = anim;
+}
+
+// Every shot shows a flash at the muzzle; the rocket launcher's also leaves a trail and shakes the camera.
+void addMuzzleEffects(const shooter::PlayerRig& rig) {
+  for (const auto& ref : rig.weapons) {
+    shooter::Weapon* weapon = ref.get();
+    auto& effect = weapon->object().add<packages::ProjectileEffect>();
+    effect.muzzleFlash = engine::Template{"MuzzleFlash", [](engine::SceneObject&) {}};
+    if (weapon->isRocketLauncher) {
+      effect.projectile = engine::Template{"RocketTrail", [](engine::SceneObject&) {}};
+      effect.speed = kRocketSpeed;
+      effect.cameraShake = true;
+    }
+    weapon->onFire.add(effect, "Fire");
+  }
 }
 
 // Walls of a map: one box per run of wall cells along a row.
@@ -143,6 +160,7 @@ void buildLevelScene(engine::World& world, const LevelData& data, bool city) {
   controller.Player = rig.root;
   controller.playerWeapons = rig.slots;
   addCameraShake(*rig.camera);
+  addMuzzleEffects(rig);
 
   for (size_t i = 0; i < levels.size(); ++i) {
     const LevelInfo& level = levels[i];

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "level/camera_shake.h"
 #include "level/level_scenario.h"
 #include "platform/engine/collider.h"
 #include "platform/packages/attention_tween.h"
@@ -122,6 +123,11 @@ TEST_F(LevelWeaponsTest, TheRocketLauncherShowsNoReserveBelowAClipAndLeavesTheSt
     EXPECT_EQ(run("active Canvas/GetBulletsButton"), "0");
     EXPECT_EQ(pulses("Canvas/GetRocketsButton"), c.pulses);
     EXPECT_EQ(number("get int TotalRockets -1"), c.storedAfter);
+    // A rocket leaving the launcher shakes the camera.
+    run("fire");
+    run("step 2");
+    EXPECT_EQ(held().loaded, 1);
+    EXPECT_EQ(one<CameraShake>().CamerShakeAnimator->currentState(), "Shake");
     if (c.stored == 1) {
       // A stored total of 1 rocket was never written, so the key keeps its own value.
       world->prefs().deleteKey("TotalRockets");
