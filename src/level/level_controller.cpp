@@ -155,12 +155,14 @@ void LevelController::setAutoFire(bool on) {
   if (engine::ui::Button* b = shootButton.get()) b->interactable = !on;
 }
 
+SoundManager* LevelController::soundPlayer(std::string_view use) {
+  SoundManager* sound = SoundManager::Instance();
+  if (!sound) log().errorf("no sound player for {}", use);
+  return sound;
+}
+
 void LevelController::buttonClick() {
-  if (SoundManager* sound = SoundManager::Instance()) {
-    sound->ButtonClick();
-  } else {
-    log().error("no sound player for the button click");
-  }
+  if (SoundManager* sound = soundPlayer("the button click")) sound->ButtonClick();
 }
 
 // --- level set-up
@@ -177,11 +179,7 @@ void LevelController::onCreate() {
   if (player && start) player->transform().setPosition(start->transform().position());
 
   if (prefs().getInt(keys::Sound, 1) == 1) {
-    if (SoundManager* sound = SoundManager::Instance()) {
-      sound->PlayGamePlaySound();
-    } else {
-      log().error("no sound player for the gameplay music");
-    }
+    if (SoundManager* sound = soundPlayer("the gameplay music")) sound->PlayGamePlaySound();
   } else {
     world().audio().setListenerVolume(0.f);
   }
@@ -252,11 +250,7 @@ void LevelController::Set_Sound() {
     show(soundOn, true);
     show(soundOff, false);
     world().audio().setListenerVolume(1.f);
-    if (SoundManager* sound = SoundManager::Instance()) {
-      sound->PlayGamePlaySound();
-    } else {
-      log().error("no sound player for the gameplay music");
-    }
+    if (SoundManager* sound = soundPlayer("the gameplay music")) sound->PlayGamePlaySound();
   }
 }
 

@@ -9,6 +9,7 @@
 
 class LevelHandler;
 class NPC_Zombie_AI;
+class SoundManager;
 
 // What sets the city's level controller apart from the desert's; everything else they share.
 struct MapTraits {
@@ -142,6 +143,8 @@ class LevelController : public engine::Component, public shooter::WeaponHooks {
   void setText(const engine::Ref<engine::ui::Label>& label, const std::string& text);
   void show(const engine::Ref<engine::SceneObject>& object, bool shown);
   void setAutoFire(bool on);
+  // The shared sound player; an error line when no scene has held one.
+  SoundManager* soundPlayer(std::string_view use);
   void buttonClick();
 
   const MapTraits& traits_;

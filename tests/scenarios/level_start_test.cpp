@@ -171,7 +171,7 @@ TEST_F(LevelStartTest, TheCityAimsOnItsFirstShotAndIgnoresTheZoomButton) {
   run("tap Canvas/ZoomButton");
   EXPECT_EQ(run("field ShooterManager.alwaysAim"), "0");
   const size_t mark = logMark();
-  run("fire");
+  run("tap Canvas/ShootButton");
   run("step 1");
   EXPECT_EQ(held().loaded, 11);
   EXPECT_EQ(logCount("DoShots", mark), 1u);
