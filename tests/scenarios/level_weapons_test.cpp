@@ -225,3 +225,20 @@ TEST_F(AutoFireTest, OnlyTheFirstColliderOnTheRayCountsAndTagsCompareExactly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AutoFireTest, OnceTheLevelIsCompleteNoShotOfThePlayerLeaves) {
+  addTarget("Head", "head", 20.f);
+  run("aim Head");
+  run("step 1");
+  ASSERT_TRUE(isEnemy());
+  one<GamePlayController>().isGameComplete = true;
+  const int loaded = held().loaded;
+  run("fire");
+  run("step 30");
+  EXPECT_EQ(held().loaded, loaded);
+  EXPECT_FALSE(one<shooter::ShooterInput>().hasPendingShot());
+}
+
+}  // namespace
