@@ -42,8 +42,8 @@ engine::Template projectileOf(const GunInfo& gun) {
 }
 
 shooter::PlayerSpec playerSpec(const LevelData& data) {
-  shooter::PlayerSpec spec;
-  spec.ammo = {0, 0, 0, 0};  // the stored totals are added on top at the start of the level
+  shooter::PlayerSpec player;
+  player.ammo = {0, 0, 0, 0};  // the stored totals are added on top at the start of the level
   for (const GunInfo& gun : data.guns) {
     shooter::GunSpec g;
     g.name = gun.name;
@@ -59,9 +59,9 @@ shooter::PlayerSpec playerSpec(const LevelData& data) {
     g.isRocketLauncher = gun.ammo == AmmoKind::Rockets;
     g.projectileSpeed = g.isRocketLauncher ? kRocketSpeed : kBulletSpeed;
     g.projectile = projectileOf(gun);
-    spec.guns.push_back(std::move(g));
+    player.guns.push_back(std::move(g));
   }
-  return spec;
+  return player;
 }
 
 // The camera rig's shake: a short clip played on "CameraShakeTrigger".
