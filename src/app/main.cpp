@@ -22,17 +22,23 @@ int main(int argc, char** argv) {
   cli.require_subcommand(0, 1);
   CLI11_PARSE(cli, argc, argv);
 
-  if (drive->parsed()) {
-    auto world = app::makeWorld(options);
-    app::Driver driver(*world);
-    driver.serve(std::cin, std::cout);
-    return 0;
+  try {
+    if (drive->parsed()) {
+      auto world = app::makeWorld(options);
+      app::Driver driver(*world);
+      driver.serve(std::cin, std::cout);
+      return 0;
+    }
+    (void)play;
+    if (std::getenv("DISPLAY") != nullptr) {
+      std::cout << "The window is not part of this build yet; playing headless.\n";
+    } else {
+      std::cout << "No display: playing headless.\n";
+    }
+    return app::runHeadless(options);
+  } catch (const std::exception& e) {
+    // Broken game data stops the start: say which file, line and problem, and end with a failure code.
+    std::cerr << "error: " << e.what() << '\n';
+    return 2;
   }
-  (void)play;
-  if (std::getenv("DISPLAY") != nullptr) {
-    std::cout << "The window is not part of this build yet; playing headless.\n";
-  } else {
-    std::cout << "No display: playing headless.\n";
-  }
-  return app::runHeadless(options);
 }
