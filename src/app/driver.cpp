@@ -2,23 +2,15 @@
 #include "app/driver_ads.h"
 #include "app/driver_level.h"
 
-#include <charconv>
 #include <cmath>
 #include <istream>
 #include <ostream>
 
+#include "platform/engine/parse.h"
+
 namespace app {
 
 namespace {
-
-template <typename N>
-std::optional<N> number(std::string_view text) {
-  N value{};
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
-  return value;
-}
 
 // The text after the first `words` words of `line`.
 std::string_view restAfter(std::string_view line, size_t words) {
@@ -53,7 +45,7 @@ bool splitIndex(std::string_view text, std::string_view& name, std::optional<siz
     return true;
   }
   if (text.back() != ']') return false;
-  auto n = number<size_t>(text.substr(open + 1, text.size() - open - 2));
+  auto n = engine::parseNumber<size_t>(text.substr(open + 1, text.size() - open - 2));
   if (!n) return false;
   name = text.substr(0, open);
   index = *n;
@@ -160,7 +152,7 @@ std::optional<Target> Driver::resolve(std::string_view spec, std::string& why, b
   std::string_view typeName = head.substr(0, hash);
   size_t n = 0;
   if (hash != std::string_view::npos) {
-    auto parsed = number<size_t>(head.substr(hash + 1));
+    auto parsed = engine::parseNumber<size_t>(head.substr(hash + 1));
     if (!parsed) {
       why = "bad instance number in '" + std::string(spec) + "'";
       return std::nullopt;
@@ -228,7 +220,7 @@ void Driver::addBuiltins() {
   addCommand("load", [this](const Args& args, std::string_view) {
     if (args.size() != 1) return Answer::error("usage: load <index | name>");
     bool requested = false;
-    if (auto index = number<int>(args[0])) {
+    if (auto index = engine::parseNumber<int>(args[0])) {
       requested = world_.load(*index);
     } else {
       requested = world_.load(args[0]);
@@ -244,16 +236,15 @@ void Driver::addBuiltins() {
   });
 
   addCommand("step", [this](const Args& args, std::string_view) {
-    auto frames = args.size() == 1 ? number<int>(args[0]) : std::nullopt;
+    auto frames = args.size() == 1 ? engine::parseNumber<int>(args[0]) : std::nullopt;
     if (!frames || *frames < 0 || *frames > 10'000'000) return Answer::error("usage: step <frames>");
     world_.stepFrames(*frames);
     return Answer::done();
   });
 
   addCommand("wait", [this](const Args& args, std::string_view) {
-    auto seconds = args.size() == 1 ? number<double>(args[0]) : std::nullopt;
-    if (!seconds || !std::isfinite(*seconds) || *seconds < 0 || *seconds > 100'000)
-      return Answer::error("usage: wait <seconds>");
+    auto seconds = args.size() == 1 ? engine::parseNumber<double>(args[0]) : std::nullopt;
+    if (!seconds || *seconds < 0 || *seconds > 100'000) return Answer::error("usage: wait <seconds>");
     world_.runFor(*seconds);
     return Answer::done();
   });
@@ -379,12 +370,12 @@ void Driver::addBuiltins() {
     std::string_view def = restAfter(rest, 2);
     auto& prefs = world_.prefs();
     if (kind == "int") {
-      auto d = def.empty() ? std::optional<int>(0) : number<int>(def);
+      auto d = def.empty() ? std::optional<int>(0) : engine::parseNumber<int>(def);
       if (!d) return Answer::error("the default of an int key must be an integer");
       return Answer::value(std::to_string(prefs.getInt(key, *d)));
     }
     if (kind == "float") {
-      auto d = def.empty() ? std::optional<float>(0.f) : number<float>(def);
+      auto d = def.empty() ? std::optional<float>(0.f) : engine::parseNumber<float>(def);
       if (!d) return Answer::error("the default of a float key must be a number");
       return Answer::value(engine::formatFloat(prefs.getFloat(key, *d)));
     }
@@ -399,11 +390,11 @@ void Driver::addBuiltins() {
     std::string_view value = restAfter(rest, 2);
     auto& prefs = world_.prefs();
     if (kind == "int") {
-      auto v = number<int>(value);
+      auto v = engine::parseNumber<int>(value);
       if (!v) return Answer::error("the value of an int key must be an integer");
       prefs.setInt(key, *v);
     } else if (kind == "float") {
-      auto v = number<float>(value);
+      auto v = engine::parseNumber<float>(value);
       if (!v) return Answer::error("the value of a float key must be a number");
       prefs.setFloat(key, *v);
     } else if (kind == "text") {

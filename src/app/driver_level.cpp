@@ -1,24 +1,12 @@
 #include "app/driver_level.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "app/driver.h"
+#include "platform/engine/parse.h"
 #include "platform/shooter.h"
 
 namespace app {
-
-namespace {
-
-std::optional<float> coordinate(std::string_view text) {
-  float value = 0.f;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
-
-}  // namespace
 
 void addLevelCommands(Driver& driver) {
   engine::World& world = driver.world();
@@ -37,8 +25,8 @@ void addLevelCommands(Driver& driver) {
 
   // Places the player on the ground at (x, z); his height stays.
   driver.addCommand("move", [&world](const Driver::Args& args, std::string_view) {
-    auto x = args.size() == 2 ? coordinate(args[0]) : std::nullopt;
-    auto z = args.size() == 2 ? coordinate(args[1]) : std::nullopt;
+    auto x = args.size() == 2 ? engine::parseNumber<float>(args[0]) : std::nullopt;
+    auto z = args.size() == 2 ? engine::parseNumber<float>(args[1]) : std::nullopt;
     if (!x || !z) return Answer::error("usage: move <x> <z>");
     engine::SceneObject* player = world.findWithTag("Player");
     if (!player) return Answer::error("there is no object tagged Player");

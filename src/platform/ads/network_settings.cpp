@@ -1,21 +1,11 @@
 #include "platform/ads/network_settings.h"
 
-#include <charconv>
 #include <cmath>
 
+#include "platform/engine/parse.h"
 #include "platform/engine/random.h"
 
 namespace ads {
-
-namespace {
-std::optional<double> parseNumber(std::string_view text) {
-  double value = 0;
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
-}  // namespace
 
 std::optional<Viewer> parseViewer(std::string_view text) {
   if (text == "finish") return Viewer::Finish;
@@ -54,7 +44,7 @@ bool applySetting(NetworkSettings& settings, std::string_view name, std::string_
     why = "unknown setting '" + std::string(name) + "' (fill, latency, length, viewer)";
     return false;
   }
-  auto number = parseNumber(value);
+  auto number = engine::parseNumber<double>(value);
   if (name == "fill") {
     if (!number || *number < 0 || *number > 1) {
       why = "fill must be a number from 0 to 1";

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "platform/engine/parse.h"
 #include "platform/engine/scene_object.h"
 #include "platform/engine/scenes.h"
 
@@ -13,14 +14,6 @@ std::map<std::string, TypeInfo*, std::less<>>& typeRegistry() {
   return registry;
 }
 
-template <typename N>
-std::optional<N> parseNumber(std::string_view text) {
-  N value{};
-  const char* end = text.data() + text.size();
-  auto [ptr, ec] = std::from_chars(text.data(), end, value);
-  if (ec != std::errc() || ptr != end || text.empty()) return std::nullopt;
-  return value;
-}
 }  // namespace
 
 std::string formatFloat(float value) {
