@@ -1,5 +1,7 @@
 #include "ads/pelion_vantor_ads.h"
 
+#include "ads/ad_consent.h"
+
 #include "ads/ad_text.h"
 #include "ads/toast_helper.h"
 #include "profile/keys.h"
@@ -146,28 +148,19 @@ bool PelionVantorAds::IsIosIdsareNull() {
 }
 
 bool PelionVantorAds::IsInternetAvailabel() {
-  return world().app().reachability() != engine::Reachability::NotReachable;
+  return ad_consent::internetAvailable(world());
 }
-
-// ---------------------------------------------------------------- consent
 
 bool PelionVantorAds::IsAdsAccepted() {
-  return prefs().getInt(profile::keys::AdsAccept, 0) > 0;
-}
-
-void PelionVantorAds::sendConsent(const char* category) {
-  ads::vantor::MetaData record(category);
-  record.set("consent", "true");
-  vantor().setMetaData(record);
-  prefs().setInt(profile::keys::AdsAccept, 1);
+  return ad_consent::accepted(prefs());
 }
 
 void PelionVantorAds::AcceptCCPA() {
-  sendConsent("privacy");
+  ad_consent::send(vantor(), prefs(), "privacy");
 }
 
 void PelionVantorAds::AcceptGDPR() {
-  sendConsent("gdpr");
+  ad_consent::send(vantor(), prefs(), "gdpr");
   AcceptCCPA();
 }
 

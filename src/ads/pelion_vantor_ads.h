@@ -114,7 +114,6 @@ class PelionVantorAds : public engine::Component, public ads::vantor::Listener {
   void toast(std::string_view text, bool isLong);
   // Shown only while useToastTestMode is set.
   void testNotice(std::string_view text, bool isLong);
-  void sendConsent(const char* category);
 
   static engine::Ref<PelionVantorAds> instance;
 };

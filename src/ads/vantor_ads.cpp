@@ -1,5 +1,7 @@
 #include "ads/vantor_ads.h"
 
+#include "ads/ad_consent.h"
+
 #include "ads/toast_helper.h"
 #include "profile/keys.h"
 #include "profile/profile.h"
@@ -81,26 +83,19 @@ void VantorAds::InitializeVantor() {
 }
 
 bool VantorAds::IsInternetAvailabel() {
-  return world().app().reachability() != engine::Reachability::NotReachable;
+  return ad_consent::internetAvailable(world());
 }
 
 bool VantorAds::IsAdsAccepted() {
-  return prefs().getInt(profile::keys::AdsAccept, 0) > 0;
-}
-
-void VantorAds::sendConsent(const char* category) {
-  ads::vantor::MetaData record(category);
-  record.set("consent", "true");
-  vantor().setMetaData(record);
-  prefs().setInt(profile::keys::AdsAccept, 1);
+  return ad_consent::accepted(prefs());
 }
 
 void VantorAds::AcceptCCPA() {
-  sendConsent("privacy");
+  ad_consent::send(vantor(), prefs(), "privacy");
 }
 
 void VantorAds::AcceptGDPR() {
-  sendConsent("gdpr");
+  ad_consent::send(vantor(), prefs(), "gdpr");
   AcceptCCPA();
 }
 

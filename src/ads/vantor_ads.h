@@ -50,7 +50,6 @@ class VantorAds : public engine::Component, public ads::vantor::Listener {
   ads::vantor::Sdk& vantor();
   void toast(std::string_view text, bool isLong);
   void testNotice(std::string_view text, bool isLong);
-  void sendConsent(const char* category);
 
   static engine::Ref<VantorAds> instance;
 };
