@@ -16,6 +16,30 @@ namespace {
 // Offer buttons pulse while the reserve is below this.
 constexpr int kBulletsLow = 15;
 
+// The in-level offers. A purchase needs more coins than its price: a balance equal to it is refused.
+constexpr int kBulletPackPrice = 1000;
+constexpr int kBulletPackBullets = 200;
+constexpr int kRocketPackPrice = 1500;
+constexpr int kRocketPackRockets = 10;
+constexpr int kHealthPackPrice = 1000;
+constexpr int kPaidHealPrice = 1000;
+
+constexpr float kFullHealth = 100.f;
+constexpr double kPaidHealDelay = 5.0;
+constexpr double kRetargetDelay = 3.0;
+constexpr double kCompletionDelay = 5.0;
+constexpr double kFailPanelDelay = 3.0;
+constexpr float kBlowDamage = 5.f;
+constexpr float kCompletionHealthLoss = 100.f;
+// The last level of a map: completing it unlocks nothing more, and the next level after it is the menu.
+constexpr int kLastLevel = 9;
+constexpr int kMenuScene = 1;
+
+// Panels of gamePanels.
+constexpr size_t kPausePanel = 0;
+constexpr size_t kFailPanel = 1;
+constexpr size_t kCompletePanel = 2;
+
 template <typename T>
 T* entry(const std::vector<engine::Ref<T>>& list, size_t i) {
   return i < list.size() ? list[i].get() : nullptr;
@@ -41,7 +65,32 @@ void LevelController::describeLevelController(engine::Describe<Self>& d) {
   d.op("CallOutOffAmmo", &Self::CallOutOffAmmo);
   d.op("ZoomGun", &Self::ZoomGun);
   d.op("AutoFire", &Self::AutoFire);
+  d.op("GetBullets", &Self::GetBullets);
+  d.op("CancelBulletPanel", &Self::CancelBulletPanel);
+  d.op("PurchasedBullets", &Self::PurchasedBullets);
+  d.op("GetRockets", &Self::GetRockets);
+  d.op("CancelRocketPanel", &Self::CancelRocketPanel);
+  d.op("PurchasedRockets", &Self::PurchasedRockets);
+  d.op("GetHealth", &Self::GetHealth);
+  d.op("PurchaseHealth", &Self::PurchaseHealth);
+  d.op("CancelHealthPackPanel", &Self::CancelHealthPackPanel);
+  d.op("HealOnCoins", &Self::HealOnCoins);
+  d.op("HealPlayerAfterWait", &Self::HealPlayerAfterWait);
+  d.op("Active_AI_AfterHeal", &Self::Active_AI_AfterHeal);
+  d.op("WatchAVideo", &Self::WatchAVideo);
+  d.op("ShowRewardeAdded", &Self::ShowRewardeAdded);
+  d.op("CheckLevelComplete", &Self::CheckLevelComplete);
+  d.op("headShotCount", &Self::headShotCount);
   d.op("PlayerHealth", &Self::PlayerHealth);
+  d.op("GameComplete", &Self::GameComplete);
+  d.op("GameFail", &Self::GameFail);
+  d.op("RateUsYes", &Self::RateUsYes);
+  d.op("RateUsNo", &Self::RateUsNo);
+  d.op("PasueGame", &Self::PasueGame);
+  d.op("ResumeGame", &Self::ResumeGame);
+  d.op("ReplayGame", &Self::ReplayGame);
+  d.op("GoToMenu", &Self::GoToMenu);
+  d.op("NextLevel", &Self::NextLevel);
 
   d.field("levelsChapter1", &Self::levelsChapter1);
   d.field("gameLevels", &Self::gameLevels);
@@ -363,9 +412,274 @@ void LevelController::onFrame() {
   setText(ammoCountText, std::to_string(w->loaded));
 }
 
+// --- the level's outcome
+
+void LevelController::CheckLevelComplete() {
+  LevelHandler* handler = levelHandler.get();
+  if (!handler) {
+    log().errorf("{}: a kill with no LevelHandler to count it", typeName());
+    return;
+  }
+  if (handler->noOffZombies > 0) {
+    --handler->noOffZombies;
+    ++newNum;
+    setText(killedZombies, std::to_string(newNum));
+  }
+  if (handler->noOffZombies == 0) {
+    const int level = prefs().getInt(traits_.currentLevelKey, 0);
+    if (level % 2 == 1 && prefs().getInt(keys::Rate, 0) != 1) {
+      show(rateUsPopup, true);
+    } else {
+      callLater("GameComplete", 5.0);
+    }
+  }
+  ShowCoins();
+}
+
+void LevelController::headShotCount() {
+  show(headShot, true);
+  profile::Profile(prefs(), log()).add(keys::HeadShot, 1, 0);
+}
+
 void LevelController::PlayerHealth() {
   world().service<packages::ScreenBlood>().setAmount(0.5f);
-  if (shooter::PlayerCharacter* player = thirdPersonController.get()) player->reduceHealth(5.f);
+  if (shooter::PlayerCharacter* player = thirdPersonController.get()) player->reduceHealth(kBlowDamage);
+}
+
+void LevelController::GameComplete() {
+  // The level-complete screen judges the player's health as it opens, so it opens before the health goes.
+  show(entry(gamePanels, kCompletePanel), true);
+  if (shooter::PlayerCharacter* player = thirdPersonController.get()) {
+    endingByCompletion_ = true;
+    player->reduceHealth(kCompletionHealthLoss);
+    endingByCompletion_ = false;
+  }
+  const int played = currentLevel();
+  const int unlocked = prefs().getInt(traits_.levelNoKey, 0);
+  if (played >= unlocked && unlocked < kLastLevel) prefs().setInt(traits_.levelNoKey, unlocked + 1);
+  isGameComplete = true;
+  callAds("CallPelion_Vantor_Interstitial");
+  destroyInputDeviceManager();
+}
+
+void LevelController::GameFail() {
+  // The level scene wires the player's death notification here; the death that GameComplete itself causes
+  // by taking the player's health is the level's end, not a defeat.
+  if (endingByCompletion_) return;
+  profile::Profile(prefs(), log()).add(keys::TotalDeath, 1, 0);
+  startSequence(WaitForFail());
+}
+
+engine::Sequence LevelController::WaitForFail() {
+  co_await engine::seconds(kFailPanelDelay);
+  show(entry(gamePanels, kFailPanel), true);
+  callAds("CallPelion_Vantor_Interstitial");
+  if (SoundManager* sound = soundPlayer("the fail sound")) sound->PlayGameFail();
+  destroyInputDeviceManager();
+}
+
+void LevelController::RateUsYes() {
+  world().app().openUrl("market://details?id=" + world().app().identifier());
+  prefs().setInt(keys::Rate, 1);
+}
+
+void LevelController::RateUsNo() {
+  callLater("GameComplete", kCompletionDelay);
+  show(rateUsPopup, false);
+}
+
+void LevelController::PasueGame() {
+  show(entry(gamePanels, kPausePanel), true);
+  if (engine::ui::Slider* slider = sentivitySlider.get())
+    slider->setValueWithoutNotify(prefs().getFloat(keys::SentivitySliderValue, 0.f));
+  buttonClick();
+  callAds("CallPelion_Vantor_Interstitial");
+  world().time().setScale(0.f);
+}
+
+void LevelController::ResumeGame() {
+  world().time().setScale(1.f);
+  show(entry(gamePanels, kPausePanel), false);
+  buttonClick();
+}
+
+void LevelController::ReplayGame() {
+  world().time().setScale(1.f);
+  world().load(traits_.levelScene);
+  buttonClick();
+}
+
+void LevelController::GoToMenu() {
+  world().time().setScale(1.f);
+  world().load(kMenuScene);
+  buttonClick();
+}
+
+void LevelController::NextLevel() {
+  world().time().setScale(1.f);
+  const int level = currentLevel();
+  if (level >= kLastLevel) {
+    GoToMenu();
+  } else {
+    prefs().setInt(traits_.currentLevelKey, level + 1);
+    world().load(traits_.levelScene);
+  }
+  buttonClick();
+}
+
+void LevelController::callAds(std::string_view op) {
+  // Later copies of the shared component remove themselves at the end of the frame they are created in;
+  // the one that stays is the shared instance.
+  if (const engine::TypeInfo* info = engine::findTypeInfo("PelionVantorAds")) {
+    for (engine::Component* ads : world().instancesOf(*info)) {
+      if (ads->object().isPendingDestroy()) continue;
+      ads->invoke(op);
+      return;
+    }
+  }
+  log().errorf("{}: no ad component for {}", typeName(), op);
+}
+
+void LevelController::destroyInputDeviceManager() {
+  // It may be gone already when a second end of the level runs.
+  if (auto* devices = world().findObjectOfType<shooter::InputDeviceManager>())
+    world().destroy(devices->object());
+}
+
+// --- in-level supplies and healing
+
+void LevelController::GetBullets() {
+  show(bulletPackPanel, true);
+  buttonClick();
+}
+
+void LevelController::CancelBulletPanel() {
+  show(bulletPackPanel, false);
+  buttonClick();
+}
+
+void LevelController::PurchasedBullets() {
+  profile::Profile profile(prefs(), log());
+  if (profile.getInt(keys::TotalCoins, 0) <= kBulletPackPrice) {
+    show(noCashPanel, true);
+  } else {
+    profile.add(keys::TotalCoins, -kBulletPackPrice, 0);
+    profile.add(keys::TotalBullets, kBulletPackBullets, 0);
+    if (shooter::AmmoStore* store = ammoManager.get()) {
+      if (shooter::AmmoCounter* bullets = store->counter(kBulletEntry)) bullets->add(kBulletPackBullets);
+    }
+    ShowTotalBullets();
+    ShowCoins();
+    ShowRewardeAdded("Bullets Added");
+  }
+  buttonClick();
+}
+
+void LevelController::GetRockets() {
+  show(rocketPackPanel, true);
+  buttonClick();
+}
+
+void LevelController::CancelRocketPanel() {
+  show(rocketPackPanel, false);
+  buttonClick();
+}
+
+void LevelController::PurchasedRockets() {
+  profile::Profile profile(prefs(), log());
+  if (profile.getInt(keys::TotalCoins, 0) <= kRocketPackPrice) {
+    show(noCashPanel, true);
+  } else {
+    profile.add(keys::TotalCoins, -kRocketPackPrice, 0);
+    profile.add(keys::TotalRockets, kRocketPackRockets, 0);
+    if (shooter::AmmoStore* store = ammoManager.get()) {
+      if (shooter::AmmoCounter* rockets = store->counter(kRocketEntry)) rockets->add(kRocketPackRockets);
+    }
+    ShowTotalRockets();
+    ShowCoins();
+    ShowRewardeAdded("Rockets Added");
+  }
+  buttonClick();
+}
+
+void LevelController::GetHealth() {
+  profile::Profile profile(prefs(), log());
+  const int packs = profile.getInt(keys::HealthPack, 0);
+  shooter::PlayerCharacter* player = thirdPersonController.get();
+  if (packs >= 1 && player && player->currentHealth() < kFullHealth) {
+    profile.add(keys::HealthPack, -1, 0);
+    player->changeHealth(kFullHealth);
+    callLater("Active_AI_AfterHeal", kRetargetDelay);
+    HealthPacks();
+  } else if (packs <= 0) {
+    show(healthPackpanel, true);
+  } else {
+    show(healthFull, true);
+  }
+  buttonClick();
+}
+
+void LevelController::PurchaseHealth() {
+  profile::Profile profile(prefs(), log());
+  if (profile.getInt(keys::TotalCoins, 0) <= kHealthPackPrice) {
+    show(noCashPanel, true);
+  } else {
+    profile.add(keys::TotalCoins, -kHealthPackPrice, 0);
+    profile.add(keys::HealthPack, 1, 0);
+    ShowCoins();
+    HealthPacks();
+  }
+  buttonClick();
+}
+
+void LevelController::CancelHealthPackPanel() {
+  show(healthPackpanel, false);
+  buttonClick();
+}
+
+void LevelController::HealOnCoins() {
+  profile::Profile profile(prefs(), log());
+  if (profile.getInt(keys::TotalCoins, 0) <= kPaidHealPrice) {
+    show(noCashPanel, true);
+  } else {
+    profile.add(keys::TotalCoins, -kPaidHealPrice, 0);
+    ShowCoins();
+    callLater("HealPlayerAfterWait", kPaidHealDelay);
+    show(waitPanel, true);
+  }
+  buttonClick();
+}
+
+void LevelController::HealPlayerAfterWait() {
+  show(waitPanel, false);
+  if (shooter::PlayerCharacter* player = thirdPersonController.get()) player->changeHealth(kFullHealth);
+  callLater("Active_AI_AfterHeal", kRetargetDelay);
+}
+
+void LevelController::Active_AI_AfterHeal() {
+  zombies.clear();
+  for (NPC_Zombie_AI* zombie : world().findObjectsOfType<NPC_Zombie_AI>()) zombies.emplace_back(zombie);
+  log().info(fmt::format("zombies {}", zombies.size()));
+  nPC_Zombie_AIs = zombies;
+  for (const engine::Ref<NPC_Zombie_AI>& ref : nPC_Zombie_AIs) {
+    if (NPC_Zombie_AI* zombie = ref.get()) {
+      zombie->hasTarget = true;
+      zombie->ResetTarget();
+    }
+  }
+  // Two heals within the delay re-target once.
+  cancelCalls("Active_AI_AfterHeal");
+}
+
+void LevelController::WatchAVideo(int index) {
+  callAds("CallVantor_Pelion_RewardeVideo");
+  prefs().setInt(keys::AdsCallID, index);
+}
+
+void LevelController::ShowRewardeAdded(std::string description) {
+  show(bulletPackPanel, false);
+  setText(rewardDescription, description);
+  show(rewardPopup, true);
 }
 
 // --- the weapon system's moments

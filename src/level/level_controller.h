@@ -104,8 +104,38 @@ class LevelController : public engine::Component, public shooter::WeaponHooks {
   void ZoomGun();
   void AutoFire();
 
-  // --- a zombie's blow landed
+  // --- in-level supplies and healing
+  void GetBullets();
+  void CancelBulletPanel();
+  void PurchasedBullets();
+  void GetRockets();
+  void CancelRocketPanel();
+  void PurchasedRockets();
+  void GetHealth();
+  void PurchaseHealth();
+  void CancelHealthPackPanel();
+  void HealOnCoins();
+  void HealPlayerAfterWait();
+  void Active_AI_AfterHeal();
+  void WatchAVideo(int index);
+  void ShowRewardeAdded(std::string description);
+
+  // --- the level's outcome and navigation
+  // A zombie died: counts the kill and, once none remain, moves the level to its end.
+  void CheckLevelComplete();
+  // A bullet struck a zombie that was hit in the head.
+  void headShotCount();
+  // A zombie's blow landed.
   void PlayerHealth();
+  void GameComplete();
+  void GameFail();
+  void RateUsYes();
+  void RateUsNo();
+  void PasueGame();
+  void ResumeGame();
+  void ReplayGame();
+  void GoToMenu();
+  void NextLevel();
 
   // --- the weapon system's moments
   bool allowPrimaryShot(shooter::ShooterManager& manager, shooter::Weapon& weapon) override;
@@ -146,8 +176,17 @@ class LevelController : public engine::Component, public shooter::WeaponHooks {
   // The shared sound player; an error line when no scene has held one.
   SoundManager* soundPlayer(std::string_view use);
   void buttonClick();
+  // The failure sequence: the fail panel 3 s after the defeat.
+  engine::Sequence WaitForFail();
+  // Runs an operation of the shared ad component by name (the level library does not link the
+  // advertising one); an error line when no scene has held the component.
+  void callAds(std::string_view op);
+  void destroyInputDeviceManager();
 
   const MapTraits& traits_;
+  // Set while GameComplete takes the player's last health: the death notification this causes (wired to
+  // GameFail in the level scene) is not a defeat.
+  bool endingByCompletion_ = false;
 };
 
 class GamePlayController final : public LevelController {
