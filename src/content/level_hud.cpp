@@ -3,6 +3,7 @@
 #include "content/level_scenes.h"
 #include "content/scenes.h"
 #include "level/activate_map_elements.h"
+#include "level/heal_player.h"
 #include "level/hide_obj.h"
 #include "level/level_controller.h"
 #include "platform/packages.h"
@@ -42,10 +43,31 @@ Button& addTouchButton(SceneObject& canvas, std::string name, std::string captio
 }
 
 // A button that pulses while its offer is worth a look.
-SceneObject& addOfferButton(SceneObject& canvas, std::string name, std::string caption, glm::vec2 position) {
-  SceneObject& object = addButton(canvas, std::move(name), std::move(caption), {1.f, 0.f}, position).object();
-  object.add<packages::AttentionTween>().setEnabled(false);
-  return object;
+SceneObject& addOfferButton(SceneObject& canvas, LevelController& level, std::string name,
+                            std::string caption, glm::vec2 position, std::string_view op) {
+  Button& button = addButton(canvas, std::move(name), std::move(caption), {1.f, 0.f}, position);
+  button.onClick.add(level, op);
+  button.object().add<packages::AttentionTween>().setEnabled(false);
+  return button.object();
+}
+
+// A popup that closes by itself after a moment or at its button.
+void closesAfter(SceneObject& popup, Button& close, float seconds) {
+  auto& hide = popup.add<HideObj>();
+  hide.time = seconds;
+  close.onClick.add(hide, "hideObjects");
+}
+
+// An offer panel: buy with coins, watch a video for reward `videoId`, or close.
+SceneObject& addOfferPanel(SceneObject& canvas, LevelController& level, std::string name, std::string text,
+                           std::string_view buy, int videoId, std::string_view close) {
+  SceneObject& panel = addPanel(canvas, std::move(name));
+  addLabel(panel, "Text", std::move(text), kCentre, {0.f, -120.f});
+  addButton(panel, "BuyButton", "Buy", kCentre, {-140.f, 60.f}).onClick.add(level, buy);
+  addButton(panel, "WatchButton", "Watch a video", kCentre, {140.f, 60.f})
+      .onClick.add(level, "WatchAVideo", videoId);
+  addButton(panel, "CloseButton", "Close", kCentre, {0.f, 160.f}).onClick.add(level, close);
+  return panel;
 }
 
 // A pair of indicators under a button, one for each state; the scene shows the first state.
@@ -79,8 +101,10 @@ void buildLevelHud(engine::World& world, LevelController& level, const std::vect
   // Ammunition.
   level.ammoCountText = addLabel(canvas, "AmmoCount", "", {1.f, 1.f}, {-200.f, -300.f}, {100.f, 40.f});
   level.totalAmmoText = addLabel(canvas, "TotalAmmo", "", {1.f, 1.f}, {-100.f, -300.f}, {100.f, 40.f});
-  level.getBulletsBtn = addOfferButton(canvas, "GetBulletsButton", "+Bullets", {-120.f, 200.f});
-  level.getRocketsBtn = addOfferButton(canvas, "GetRocketsButton", "+Rockets", {-120.f, 200.f});
+  level.getBulletsBtn =
+      addOfferButton(canvas, level, "GetBulletsButton", "+Bullets", {-120.f, 200.f}, "GetBullets");
+  level.getRocketsBtn =
+      addOfferButton(canvas, level, "GetRocketsButton", "+Rockets", {-120.f, 200.f}, "GetRockets");
   level.getRocketsBtn->setActive(false);
 
   // The weapon system's controls.
@@ -99,9 +123,12 @@ void buildLevelHud(engine::World& world, LevelController& level, const std::vect
   addIndicators(sound.object(), level.soundOn, level.soundOff, true);
   addButton(canvas, "MapButton", "Map", {1.f, 0.f}, {-200.f, 60.f}, {100.f, 80.f})
       .onClick.add(level, "ActivateMap", 1);
-  addButton(canvas, "PauseButton", "Pause", {1.f, 0.f}, {-320.f, 60.f}, {100.f, 80.f});
-  addButton(canvas, "HealthButton", "Health", {0.f, 1.f}, {100.f, -100.f}, {120.f, 80.f});
-  addButton(canvas, "HealOnCoinsButton", "Heal", {0.f, 1.f}, {240.f, -100.f}, {120.f, 80.f});
+  addButton(canvas, "PauseButton", "Pause", {1.f, 0.f}, {-320.f, 60.f}, {100.f, 80.f})
+      .onClick.add(level, "PasueGame");
+  addButton(canvas, "HealthButton", "Health", {0.f, 1.f}, {100.f, -100.f}, {120.f, 80.f})
+      .onClick.add(level, "GetHealth");
+  addButton(canvas, "HealOnCoinsButton", "Heal", {0.f, 1.f}, {240.f, -100.f}, {120.f, 80.f})
+      .onClick.add(level, "HealOnCoins");
 
   // Notices that vanish by themselves.
   SceneObject& banner = addUi(canvas, "HeadShot", {0.5f, 0.3f}, {0.f, 0.f}, {300.f, 80.f});
@@ -121,67 +148,62 @@ void buildLevelHud(engine::World& world, LevelController& level, const std::vect
   slider.maxValue = 5.f;
   slider.onValueChanged.add(level, "Set_sentivitySlider");
   level.sentivitySlider = slider;
-  addButton(pause, "ResumeButton", "Resume", kCentre, {0.f, 20.f});
-  addButton(pause, "ReplayButton", "Replay", kCentre, {-140.f, 120.f});
-  addButton(pause, "MenuButton", "Menu", kCentre, {140.f, 120.f});
+  addButton(pause, "ResumeButton", "Resume", kCentre, {0.f, 20.f}).onClick.add(level, "ResumeGame");
+  addButton(pause, "ReplayButton", "Replay", kCentre, {-140.f, 120.f}).onClick.add(level, "ReplayGame");
+  addButton(pause, "MenuButton", "Menu", kCentre, {140.f, 120.f}).onClick.add(level, "GoToMenu");
   SceneObject& fail = addPanel(canvas, "FailPanel");
   addLabel(fail, "Title", "You died", kCentre, {0.f, -120.f});
-  addButton(fail, "ReplayButton", "Replay", kCentre, {-140.f, 120.f});
-  addButton(fail, "MenuButton", "Menu", kCentre, {140.f, 120.f});
+  addButton(fail, "ReplayButton", "Replay", kCentre, {-140.f, 120.f}).onClick.add(level, "ReplayGame");
+  addButton(fail, "MenuButton", "Menu", kCentre, {140.f, 120.f}).onClick.add(level, "GoToMenu");
+  // The level-complete screen's rewards come with its own component; its way out is here already.
   SceneObject& complete = addPanel(canvas, "CompletePanel", {800.f, 560.f});
   addLabel(complete, "Title", "Level complete", kCentre, {0.f, -220.f});
-  addButton(complete, "MenuButton", "Menu", kCentre, {-260.f, 200.f});
-  addButton(complete, "ReplayButton", "Replay", kCentre, {0.f, 200.f});
-  addButton(complete, "NextButton", "Next", kCentre, {260.f, 200.f});
+  addButton(complete, "MenuButton", "Menu", kCentre, {-260.f, 200.f}).onClick.add(level, "GoToMenu");
+  addButton(complete, "ReplayButton", "Replay", kCentre, {0.f, 200.f}).onClick.add(level, "ReplayGame");
+  addButton(complete, "NextButton", "Next", kCentre, {260.f, 200.f}).onClick.add(level, "NextLevel");
   level.gamePanels = {engine::Ref<SceneObject>(pause), engine::Ref<SceneObject>(fail),
                       engine::Ref<SceneObject>(complete)};
 
   SceneObject& noCash = addPanel(canvas, "NoCashPanel", {480.f, 240.f});
   addLabel(noCash, "Text", "Not enough coins", kCentre, {0.f, -40.f});
-  addButton(noCash, "CloseButton", "OK", kCentre, {0.f, 60.f});
+  closesAfter(noCash, addButton(noCash, "CloseButton", "OK", kCentre, {0.f, 60.f}), 2.f);
   level.noCashPanel = noCash;
 
+  // The fill picture stays full: the panel closes when the paid heal comes, or at its button.
   SceneObject& wait = addPanel(canvas, "WaitPanel", {480.f, 240.f});
-  addLabel(wait, "Timer", "10", kCentre, {0.f, -40.f});
-  addUi(wait, "Filler", kCentre, {0.f, 20.f}, {300.f, 20.f}).add<engine::ui::Image>().picture = "wait_fill";
-  addButton(wait, "CloseButton", "Close", kCentre, {0.f, 80.f});
+  auto& countdown = wait.add<HealPlayer>();
+  countdown.timerTrext = addLabel(wait, "Timer", "10", kCentre, {0.f, -40.f});
+  auto& fill = addUi(wait, "Filler", kCentre, {0.f, 20.f}, {300.f, 20.f}).add<engine::ui::Image>();
+  fill.picture = "wait_fill";
+  countdown.filer = fill;
+  addButton(wait, "CloseButton", "Close", kCentre, {0.f, 80.f}).onClick.add(countdown, "CancelHeal");
   level.waitPanel = wait;
 
-  SceneObject& healthPacks = addPanel(canvas, "HealthPackPanel");
-  addLabel(healthPacks, "Text", "Health pack: 1000 coins", kCentre, {0.f, -120.f});
-  addButton(healthPacks, "BuyButton", "Buy", kCentre, {-140.f, 60.f});
-  addButton(healthPacks, "WatchButton", "Watch a video", kCentre, {140.f, 60.f});
-  addButton(healthPacks, "CloseButton", "Close", kCentre, {0.f, 160.f});
-  level.healthPackpanel = healthPacks;
+  level.healthPackpanel = addOfferPanel(canvas, level, "HealthPackPanel", "Health pack: 1000 coins",
+                                        "PurchaseHealth", 1, "CancelHealthPackPanel");
 
   SceneObject& healthFull = addUi(canvas, "HealthFull", {0.5f, 0.4f}, {0.f, 0.f}, {360.f, 60.f});
   healthFull.add<Label>().text = "Health is full";
   hidesAfter(healthFull, 2.f);
   level.healthFull = healthFull;
 
-  SceneObject& bullets = addPanel(canvas, "BulletPackPanel");
-  addLabel(bullets, "Text", "200 bullets: 1000 coins", kCentre, {0.f, -120.f});
-  addButton(bullets, "BuyButton", "Buy", kCentre, {-140.f, 60.f});
-  addButton(bullets, "WatchButton", "Watch a video", kCentre, {140.f, 60.f});
-  addButton(bullets, "CloseButton", "Close", kCentre, {0.f, 160.f});
-  level.bulletPackPanel = bullets;
-
-  SceneObject& rockets = addPanel(canvas, "RocketPackPanel");
-  addLabel(rockets, "Text", "10 rockets: 1500 coins", kCentre, {0.f, -120.f});
-  addButton(rockets, "BuyButton", "Buy", kCentre, {-140.f, 60.f});
-  addButton(rockets, "WatchButton", "Watch a video", kCentre, {140.f, 60.f});
-  addButton(rockets, "CloseButton", "Close", kCentre, {0.f, 160.f});
-  level.rocketPackPanel = rockets;
+  level.bulletPackPanel = addOfferPanel(canvas, level, "BulletPackPanel", "200 bullets: 1000 coins",
+                                        "PurchasedBullets", 2, "CancelBulletPanel");
+  level.rocketPackPanel = addOfferPanel(canvas, level, "RocketPackPanel", "10 rockets: 1500 coins",
+                                        "PurchasedRockets", 3, "CancelRocketPanel");
 
   SceneObject& reward = addPanel(canvas, "RewardPopup", {480.f, 240.f});
   level.rewardDescription = addLabel(reward, "Description", "", kCentre, {0.f, -40.f});
-  addButton(reward, "OkButton", "OK", kCentre, {0.f, 60.f});
+  closesAfter(reward, addButton(reward, "OkButton", "OK", kCentre, {0.f, 60.f}), 2.f);
   level.rewardPopup = reward;
 
   SceneObject& rate = addPanel(canvas, "RateUsPopup", {480.f, 240.f});
   addLabel(rate, "Text", "Enjoying the game? Rate us!", kCentre, {0.f, -40.f});
-  addButton(rate, "YesButton", "Yes", kCentre, {-120.f, 60.f});
-  addButton(rate, "NoButton", "No", kCentre, {120.f, 60.f});
+  // Agreeing to rate opens the store page and then goes on to the level's end as declining does.
+  Button& yes = addButton(rate, "YesButton", "Yes", kCentre, {-120.f, 60.f});
+  yes.onClick.add(level, "RateUsYes");
+  yes.onClick.add(level, "RateUsNo");
+  addButton(rate, "NoButton", "No", kCentre, {120.f, 60.f}).onClick.add(level, "RateUsNo");
   level.rateUsPopup = rate;
 
   // The full-screen map: markers are drawn under its container while it is open.

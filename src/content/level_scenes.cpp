@@ -159,6 +159,8 @@ void buildLevelScene(engine::World& world, const LevelData& data, bool city) {
   const shooter::PlayerRig rig = shooter::buildPlayer(world, playerSpec(data));
   controller.Player = rig.root;
   controller.playerWeapons = rig.slots;
+  // The player's defeat fails the level (GameFail tells it from the health the level's end takes).
+  rig.character->onDead.add(controller, "GameFail");
   addCameraShake(*rig.camera);
   addMuzzleEffects(rig);
 
