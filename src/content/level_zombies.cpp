@@ -40,8 +40,8 @@ void setUpAnimator(engine::AnimationController& anim) {
 }
 
 // A hit zone with its effect as the first child, hidden until the zone is struck.
-engine::SceneObject& addHitZone(engine::SceneObject& root, std::string name, std::string tag, glm::vec3 at) {
-  engine::SceneObject& zone = root.createChild(std::move(name));
+engine::SceneObject& addHitZone(engine::SceneObject& body, std::string name, std::string tag, glm::vec3 at) {
+  engine::SceneObject& zone = body.createChild(std::move(name));
   zone.setTag(std::move(tag));
   zone.transform().setLocalPosition(at);
   engine::SceneObject& effect = zone.createChild("BloodSplash");
@@ -81,13 +81,13 @@ engine::Template zombieTemplate(const ZombieKind& kind) {
         zombie.hitClip = "zombie_hit";
         zombie.attackClip = "zombie_attack";
 
-        auto& torso = addHitZone(root, "Body", "bodyparts", {0.f, 0.8f, 0.f}).add<engine::CapsuleCollider>();
-        torso.radius = 0.35f;
-        torso.height = 1.5f;
-        addHitZone(root, "Head", "head", {0.f, 1.75f, 0.f}).add<engine::SphereCollider>().radius = 0.22f;
-
+        // The hit zones belong to the visible body, so a body blown apart can be struck no more.
         engine::SceneObject& mesh = root.createChild("Mesh");
         zombie.aiMesh = mesh;
+        auto& torso = addHitZone(mesh, "Body", "bodyparts", {0.f, 0.8f, 0.f}).add<engine::CapsuleCollider>();
+        torso.radius = 0.35f;
+        torso.height = 1.5f;
+        addHitZone(mesh, "Head", "head", {0.f, 1.75f, 0.f}).add<engine::SphereCollider>().radius = 0.22f;
 
         engine::SceneObject& bar = root.createChild("HealthCanvas");
         bar.transform().setLocalPosition({0.f, 2.2f, 0.f});

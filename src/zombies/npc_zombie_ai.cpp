@@ -7,7 +7,9 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "level/level_controller.h"
+#include "platform/packages.h"
 #include "profile/keys.h"
+#include "profile/profile.h"
 
 namespace {
 
@@ -27,6 +29,35 @@ glm::vec3 rotateTowards(glm::vec3 current, glm::vec3 towards, float maxRadians) 
   return glm::angleAxis(maxRadians, glm::normalize(axis)) * from * length;
 }
 
+constexpr int kCoinsPerKill = 200;
+
+void showObject(const engine::Ref<engine::SceneObject>& object, bool shown) {
+  if (engine::SceneObject* o = object.get()) o->setActive(shown);
+}
+
+// Lifts a death effect out of the zombie so that it stays where it is when the body is removed: a root
+// object of the running scene in its place, with its name and tag, takes over. The engine moves no object
+// between parents, so the effect's own components and children cannot come along; the zombie's effects
+// are plain objects, and one that is not is reported.
+void detachEffect(engine::Ref<engine::SceneObject>& effect) {
+  engine::SceneObject* attached = effect.get();
+  if (!attached || !attached->parent()) return;
+  engine::World& world = attached->world();
+  if (!attached->components().empty() || !attached->children().empty()) {
+    world.log().errorf("{}: its components and children stay behind with the body", attached->path());
+  }
+  const glm::mat4 toWorld = attached->transform().localToWorld();
+  engine::SceneObject& loose = world.createObject(attached->name());
+  loose.setTag(attached->tag());
+  loose.transform().setPosition(attached->transform().position());
+  loose.transform().setRotation(attached->transform().rotation());
+  loose.transform().setLocalScale({glm::length(glm::vec3(toWorld[0])), glm::length(glm::vec3(toWorld[1])),
+                                   glm::length(glm::vec3(toWorld[2]))});
+  loose.setActive(attached->activeSelf());
+  world.destroy(*attached);
+  effect = loose;
+}
+
 }  // namespace
 
 void NPC_Zombie_AI::describe(engine::Describe<NPC_Zombie_AI>& d) {
@@ -39,6 +70,11 @@ void NPC_Zombie_AI::describe(engine::Describe<NPC_Zombie_AI>& d) {
   d.op("RotateTowardsPlayer", &NPC_Zombie_AI::RotateTowardsPlayer);
   d.op("PlayAudio", &NPC_Zombie_AI::PlayAudio);
   d.op("AI_TakeDamge", &NPC_Zombie_AI::AI_TakeDamge);
+  d.op("ShowHealth", &NPC_Zombie_AI::ShowHealth);
+  d.op("AI_Death", &NPC_Zombie_AI::AI_Death);
+  d.op("RocketLauncherDamage", &NPC_Zombie_AI::RocketLauncherDamage);
+  d.op("ShowCoinsParticles", &NPC_Zombie_AI::ShowCoinsParticles);
+  d.op("DeathSmoke", &NPC_Zombie_AI::DeathSmoke);
   d.op("PlayerDamge", &NPC_Zombie_AI::PlayerDamge);
 
   d.field("AIModes", &NPC_Zombie_AI::AIModes);
@@ -134,6 +170,11 @@ engine::Sequence NPC_Zombie_AI::AI() {
 }
 
 void NPC_Zombie_AI::ResetTarget() {
+  if (dead_) {
+    // The dead stay down, whoever set their hunting flag.
+    hasTarget = false;
+    return;
+  }
   startSequence(AI());
 }
 
@@ -203,11 +244,113 @@ engine::Sequence NPC_Zombie_AI::hitReaction() {
   hashit = false;
 }
 
+// --- damage and death
+
+void NPC_Zombie_AI::onProjectileHit(shooter::Projectile& projectile, engine::Collider& collider,
+                                    const engine::RaycastHit&) {
+  // The projectile asks every parent of the struck zone; the zombie on the zone's root answers.
+  engine::SceneObject& zone = collider.object();
+  if (&zone.root() != &object()) return;
+  const std::string& tag = collider.tag();
+  const bool body = tag == "bodyparts";
+  const bool head = tag == "head";
+  if (!body && !head) return;
+  if (projectile.isRocketLauncher) {
+    RocketLauncherDamage();
+    return;
+  }
+  engine::Ref<engine::SceneObject> struck(zone);
+  hashit = true;
+  if (head) hasheadshot = true;
+  ShowHealth();
+  engine::SceneObject* z = struck.get();
+  if (!z) return;
+  if (z->children().empty()) {
+    log().errorf("{}: a hit zone with no hit effect to show", z->path());
+    return;
+  }
+  z->children().front()->setActive(true);
+}
+
+void NPC_Zombie_AI::ShowHealth() {
+  showObject(healthCanvas, true);
+  engine::ui::Image* bar = healthSlider.get();
+  // Without its bar a zombie reads as having none left.
+  if (!bar) log().errorf("{}: no health bar to take the hit", object().path());
+  const float fill = bar ? bar->fillAmount() : 0.f;
+  if (fill > 0.f && !hasheadshot) {
+    bar->setFillAmount(fill - aiDamge);
+  } else {
+    if (bar) bar->setFillAmount(0.f);
+    showObject(healthCanvas, false);
+    AI_Death();
+  }
+  if (hasheadshot) {
+    if (LevelController* level = levelFor("count the head shot")) level->headShotCount();
+  }
+}
+
+bool NPC_Zombie_AI::stopForDeath() {
+  if (!hasTarget || dead_) return false;
+  hasTarget = false;
+  dead_ = true;
+  if (engine::NavAgent* a = agent.get()) a->isStopped = true;
+  if (auto* body = object().get<engine::RigidBody>()) body->isKinematic = true;
+  return true;
+}
+
+void NPC_Zombie_AI::countKill() {
+  profile::Profile(prefs(), log()).add(profile::keys::TotalKills, 1, 0);
+}
+
+void NPC_Zombie_AI::AI_Death() {
+  if (!stopForDeath()) return;
+  setPose(false, false, false);
+  if (engine::AnimationController* anim = animator.get()) {
+    anim->setLayerWeight(2, 1.f);
+    anim->setBool("death", true);
+  }
+  callLater("ShowCoinsParticles", 1.0);
+  if (LevelController* level = levelFor("count the kill")) level->CheckLevelComplete();
+  PlayAudio(dieClip);
+  countKill();
+}
+
+void NPC_Zombie_AI::ShowCoinsParticles() {
+  detachEffect(CoinsParticle);
+  showObject(CoinsParticle, true);
+  profile::Profile(prefs(), log()).add(profile::keys::TotalCoins, kCoinsPerKill, 0);
+  callLater("DeathSmoke", 0.5);
+}
+
+void NPC_Zombie_AI::DeathSmoke() {
+  detachEffect(deathSmoke);
+  showObject(deathSmoke, true);
+  world().destroy(object(), 5.0);
+}
+
+void NPC_Zombie_AI::RocketLauncherDamage() {
+  if (!stopForDeath()) return;
+  detachEffect(CoinsParticle);
+  showObject(CoinsParticle, true);
+  if (LevelController* level = levelFor("count the kill")) level->CheckLevelComplete();
+  PlayAudio(dieClip);
+  if (engine::SceneObject* mesh = aiMesh.get()) {
+    world().service<packages::MeshExplosion>().explode(*mesh);
+  } else {
+    log().errorf("{}: no body to blow apart", object().path());
+  }
+  countKill();
+  world().destroy(object(), 2.0);
+}
+
+LevelController* NPC_Zombie_AI::levelFor(std::string_view what) {
+  LevelController* level = levelController();
+  if (!level) log().errorf("{}: no level controller of the map being played to {}", object().path(), what);
+  return level;
+}
+
 void NPC_Zombie_AI::PlayerDamge() {
   PlayAudio(attackClip);
-  if (LevelController* level = levelController()) {
-    level->PlayerHealth();
-  } else {
-    log().errorf("{}: no level controller of the map being played to take the blow", object().path());
-  }
+  if (LevelController* level = levelFor("take the blow")) level->PlayerHealth();
 }

@@ -14,9 +14,12 @@ class LevelController;
 
 // A zombie: finds the player on its first frame, then once a frame chases him over the navigation grid
 // while he is within `playerRange`, stops and strikes when he is closer than 2.5, flinches after a bullet
-// hit and stands idle for good once the player's health is used up. It only drives the parameters of its
-// animation controller and its navigation agent; the assets are the zombie template's.
-class NPC_Zombie_AI : public engine::Component {
+// hit and stands idle for good once the player's health is used up. Bullets on its hit zones drain its
+// health bar (a head hit kills at once) and it dies with a death animation, coins and smoke; a rocket
+// blows it apart. Each death reports to the level controller and the player's kill count. It only drives
+// the parameters of its animation controller and its navigation agent; the assets are the zombie
+// template's.
+class NPC_Zombie_AI : public engine::Component, public shooter::ProjectileHitHandler {
  public:
   static constexpr std::string_view kType = "NPC_Zombie_AI";
   static constexpr float kStrikeDistance = 2.5f;
@@ -63,8 +66,21 @@ class NPC_Zombie_AI : public engine::Component {
   void PlayAudio(const std::string& audioClip);
   // Starts a hit reaction: half a second of flinching.
   void AI_TakeDamge();
+  // One bullet hit on the health bar: a body hit lowers it, the hit after it is empty (or a head hit)
+  // kills; every hit while the head has been struck counts a head shot.
+  void ShowHealth();
+  // Death by bullets: death animation, the kill reported at once, coins 1 s later.
+  void AI_Death();
+  // Death by rocket: the body blown apart, no coins, removed 2 s later.
+  void RocketLauncherDamage();
+  void ShowCoinsParticles();
+  void DeathSmoke();
   // One blow against the player, called by the strike's animation at the moment it lands.
   void PlayerDamge();
+
+  // The hit step of the player's projectiles: bullets and rockets reach a zombie only through here.
+  void onProjectileHit(shooter::Projectile& projectile, engine::Collider& collider,
+                       const engine::RaycastHit& hit) override;
 
   // The level controller of the map being played ("mode"); nullptr when the scene has none of that map.
   LevelController* levelController() const;
@@ -78,4 +94,14 @@ class NPC_Zombie_AI : public engine::Component {
  private:
   engine::Sequence hitReaction();
   void setPose(bool idle, bool walk, bool attack);
+  // Both deaths: ends the hunt for good, stops the agent and pins the body. False when the zombie may
+  // not die (not hunting, or dead already).
+  bool stopForDeath();
+  // The level controller, or an error line saying what could not reach it.
+  LevelController* levelFor(std::string_view what);
+  void countKill();
+
+  // Set at death and never cleared: the level's re-targeting after a heal sets every zombie's hunting
+  // flag, and a dead one must neither rise nor die a second time.
+  bool dead_ = false;
 };
