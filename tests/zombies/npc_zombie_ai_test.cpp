@@ -26,6 +26,7 @@ class ZombieTest : public ::testing::Test {
     world.loadNow(0);
     content::ZombieKind kind;
     kind.name = "walker";
+    kind.scale = scale;
     zombie = world.instantiate(content::zombieTemplate(kind), {0.5f, 0.f, 0.5f}).get<NPC_Zombie_AI>();
     zombie->turnSpeed = turnSpeed;
     zombie->object().get<engine::NavAgent>()->updateRotation = false;
@@ -39,6 +40,7 @@ class ZombieTest : public ::testing::Test {
   engine::World world;
   engine::Ref<NPC_Zombie_AI> zombie;
   float turnSpeed = 0.f;
+  float scale = 1.f;
 };
 
 TEST_F(ZombieTest, ItsOwnTurnIsLimitedByTurnSpeedAndNoneWithoutIt) {
@@ -98,6 +100,38 @@ TEST_F(ZombieTest, WithoutAPlayerItStandsInItsDefaultPose) {
   world.stepFrames(10);
   for (const char* name : {"idle", "walk", "attack"}) EXPECT_FALSE(param(name)) << name;
   EXPECT_EQ(zombie->transform().position(), glm::vec3(0.5f, 0.f, 0.5f));
+}
+
+TEST_F(ZombieTest, ItsDeathEffectsKeepTheirPlaceInTheWorldAndOutliveTheBody) {
+  scale = 1.3f;
+  start({0.5f, 0.f, 80.f});  // out of range: the zombie stands where it rose
+  zombie->transform().setRotation(glm::angleAxis(glm::radians(90.f), glm::vec3(0.f, 1.f, 0.f)));
+  world.step();
+  const glm::vec3 coinsAt = zombie->CoinsParticle->transform().position();
+  const glm::vec3 smokeAt = zombie->deathSmoke->transform().position();
+  zombie->hasheadshot = true;
+  zombie->ShowHealth();
+  ASSERT_FALSE(zombie->hasTarget);
+
+  world.runFor(1.05);
+  engine::SceneObject* coins = zombie->CoinsParticle.get();
+  ASSERT_NE(coins, nullptr);
+  EXPECT_EQ(coins->parent(), nullptr);
+  EXPECT_TRUE(coins->activeInHierarchy());
+  EXPECT_LT(glm::distance(coins->transform().position(), coinsAt), 1e-5f);
+  EXPECT_LT(glm::distance(coins->transform().localScale(), glm::vec3(1.3f)), 1e-5f);
+  EXPECT_EQ(zombie->object().find("CoinsParticle"), nullptr);
+  world.runFor(0.5);
+  engine::SceneObject* smoke = zombie->deathSmoke.get();
+  ASSERT_NE(smoke, nullptr);
+  EXPECT_EQ(smoke->parent(), nullptr);
+  EXPECT_LT(glm::distance(smoke->transform().position(), smokeAt), 1e-5f);
+
+  world.runFor(5.05);
+  EXPECT_FALSE(zombie);
+  EXPECT_EQ(world.find("CoinsParticle"), coins);
+  EXPECT_EQ(world.find("DeathSmoke"), smoke);
+  EXPECT_TRUE(smoke->activeInHierarchy());
 }
 
 }  // namespace
