@@ -31,15 +31,15 @@ void addZombies(engine::World& world, int count) {
 void BM_FrameWithProjectilesInFlight(benchmark::State& state) {
   engine::World world;
   addZombies(world, static_cast<int>(state.range(0)));
-  shooter::PlayerSpec spec;
+  shooter::PlayerSpec setup;
   shooter::GunSpec rifle;
   rifle.name = "Rifle";
   rifle.clipSize = 1'000'000'000;
   rifle.fireRate = 0.f;
   rifle.range = 100.f;
   rifle.autoReload = false;
-  spec.guns = {rifle};
-  const shooter::PlayerRig rig = shooter::buildPlayer(world, spec);
+  setup.guns = {rifle};
+  const shooter::PlayerRig rig = shooter::buildPlayer(world, setup);
   world.step();
   // Aimed above the heads so the shots stay in flight for their whole range.
   rig.look->lookAt({0.f, 6.f, 60.f});

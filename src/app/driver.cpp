@@ -135,33 +135,34 @@ Answer Driver::dispatch(std::string_view line) {
   }
 }
 
-std::optional<Target> Driver::resolve(std::string_view spec, std::string& why, bool typeOnly) const {
-  if (spec.empty()) {
+std::optional<Target> Driver::resolve(std::string_view targetText, std::string& why, bool typeOnly) const {
+  if (targetText.empty()) {
     why = "no target given";
     return std::nullopt;
   }
   if (!typeOnly) {
-    if (engine::SceneObject* object = world_.find(spec)) return Target{object, nullptr};
+    if (engine::SceneObject* object = world_.find(targetText)) return Target{object, nullptr};
   }
 
   // Type, Type#n, then an optional .field[i].
-  size_t dot = spec.find('.');
-  std::string_view head = spec.substr(0, dot);
-  std::string_view fieldPart = dot == std::string_view::npos ? std::string_view() : spec.substr(dot + 1);
+  size_t dot = targetText.find('.');
+  std::string_view head = targetText.substr(0, dot);
+  std::string_view fieldPart =
+      dot == std::string_view::npos ? std::string_view() : targetText.substr(dot + 1);
   size_t hash = head.find('#');
   std::string_view typeName = head.substr(0, hash);
   size_t n = 0;
   if (hash != std::string_view::npos) {
     auto parsed = engine::parseNumber<size_t>(head.substr(hash + 1));
     if (!parsed) {
-      why = "bad instance number in '" + std::string(spec) + "'";
+      why = "bad instance number in '" + std::string(targetText) + "'";
       return std::nullopt;
     }
     n = *parsed;
   }
   const engine::TypeInfo* info = engine::findTypeInfo(typeName);
   if (!info) {
-    why = "no object or component type '" + std::string(spec) + "'";
+    why = "no object or component type '" + std::string(targetText) + "'";
     return std::nullopt;
   }
   std::vector<engine::Component*> live;
@@ -178,7 +179,7 @@ std::optional<Target> Driver::resolve(std::string_view spec, std::string& why, b
   std::string_view fieldName;
   std::optional<size_t> index;
   if (!splitIndex(fieldPart, fieldName, index)) {
-    why = "bad field index in '" + std::string(spec) + "'";
+    why = "bad field index in '" + std::string(targetText) + "'";
     return std::nullopt;
   }
   const engine::FieldInfo* field = info->field(fieldName);
@@ -330,18 +331,18 @@ void Driver::addBuiltins() {
 
   addCommand("field", [this](const Args& args, std::string_view) {
     if (args.size() != 1) return Answer::error("usage: field <Type.field | Type#n.field>");
-    const std::string& spec = args[0];
-    size_t dot = spec.find('.');
+    const std::string& targetText = args[0];
+    size_t dot = targetText.find('.');
     if (dot == std::string::npos) return Answer::error("usage: field <Type.field | Type#n.field>");
     std::string why;
-    auto owner = resolve(std::string_view(spec).substr(0, dot), why, true);
+    auto owner = resolve(std::string_view(targetText).substr(0, dot), why, true);
     if (!owner) return Answer::error(why);
     if (!owner->component)
-      return Answer::error("'" + spec.substr(0, dot) + "' does not name a component type");
+      return Answer::error("'" + targetText.substr(0, dot) + "' does not name a component type");
     std::string_view fieldName;
     std::optional<size_t> index;
-    if (!splitIndex(std::string_view(spec).substr(dot + 1), fieldName, index))
-      return Answer::error("bad field index in '" + spec + "'");
+    if (!splitIndex(std::string_view(targetText).substr(dot + 1), fieldName, index))
+      return Answer::error("bad field index in '" + targetText + "'");
     const engine::FieldInfo* field = owner->component->typeInfo().field(fieldName);
     if (!field)
       return Answer::error(fmt::format("{} has no field {}", owner->component->typeName(), fieldName));

@@ -53,7 +53,7 @@ class Driver {
 
   // "Canvas/PausePanel", "Type.field[i]", "Type#n", "Type#n.field", "Type".
   // `typeOnly` skips the path reading, for specs that must name a component ("field Type#n.f").
-  std::optional<Target> resolve(std::string_view spec, std::string& why, bool typeOnly = false) const;
+  std::optional<Target> resolve(std::string_view targetText, std::string& why, bool typeOnly = false) const;
   engine::World& world() { return world_; }
 
  private:

@@ -15,24 +15,24 @@
 
 namespace shooter {
 
-Weapon& makeWeapon(engine::SceneObject& holder, const GunSpec& spec) {
-  engine::SceneObject& gun = holder.createChild(spec.name);
+Weapon& makeWeapon(engine::SceneObject& holder, const GunSpec& setup) {
+  engine::SceneObject& gun = holder.createChild(setup.name);
   gun.setActive(false);
   auto& w = gun.add<Weapon>();
-  w.clipSize = spec.clipSize;
-  w.loaded = spec.loaded < 0 ? spec.clipSize : spec.loaded;
-  w.ammoKind = spec.ammoKind;
-  w.fireRate = spec.fireRate;
-  w.reloadTime = spec.reloadTime;
-  w.reloadOneAtATime = spec.reloadOneAtATime;
-  w.unlimitedAmmo = spec.unlimitedAmmo;
-  w.autoReload = spec.autoReload;
-  w.automatic = spec.automatic;
-  w.damage = spec.damage;
-  w.projectileSpeed = spec.projectileSpeed;
-  w.range = spec.range;
-  w.isRocketLauncher = spec.isRocketLauncher;
-  w.projectile = spec.projectile;
+  w.clipSize = setup.clipSize;
+  w.loaded = setup.loaded < 0 ? setup.clipSize : setup.loaded;
+  w.ammoKind = setup.ammoKind;
+  w.fireRate = setup.fireRate;
+  w.reloadTime = setup.reloadTime;
+  w.reloadOneAtATime = setup.reloadOneAtATime;
+  w.unlimitedAmmo = setup.unlimitedAmmo;
+  w.autoReload = setup.autoReload;
+  w.automatic = setup.automatic;
+  w.damage = setup.damage;
+  w.projectileSpeed = setup.projectileSpeed;
+  w.range = setup.range;
+  w.isRocketLauncher = setup.isRocketLauncher;
+  w.projectile = setup.projectile;
   gun.add<EquipSlot>().weapon = w;
   return w;
 }
@@ -46,20 +46,20 @@ engine::Template projectileTemplate(std::string name, float speed, float damage,
                           }};
 }
 
-PlayerRig buildPlayer(engine::World& world, const PlayerSpec& spec) {
+PlayerRig buildPlayer(engine::World& world, const PlayerSpec& setup) {
   PlayerRig rig;
-  engine::SceneObject& root = world.createObject(spec.name);
-  root.setTag(spec.tag);
-  root.transform().setPosition(spec.position);
+  engine::SceneObject& root = world.createObject(setup.name);
+  root.setTag(setup.tag);
+  root.transform().setPosition(setup.position);
   rig.root = root;
 
   auto& character = root.add<PlayerCharacter>();
-  character.maxHealth = spec.maxHealth;
-  character.changeHealth(spec.maxHealth);
+  character.maxHealth = setup.maxHealth;
+  character.changeHealth(setup.maxHealth);
   rig.character = character;
 
   auto& store = root.add<AmmoStore>();
-  for (int count : spec.ammo) store.ammo.push_back(AmmoCounter{{}, count});
+  for (int count : setup.ammo) store.ammo.push_back(AmmoCounter{{}, count});
   rig.ammo = store;
 
   auto& manager = root.add<ShooterManager>();
@@ -67,11 +67,11 @@ PlayerRig buildPlayer(engine::World& world, const PlayerSpec& spec) {
 
   engine::SceneObject& camera = root.createChild("Camera");
   camera.setTag("MainCamera");
-  camera.transform().setLocalPosition(spec.eyeOffset);
+  camera.transform().setLocalPosition(setup.eyeOffset);
   camera.add<engine::Camera>();
   auto& look = camera.add<CameraLook>();
-  look.baseSpeedX = spec.lookSpeed.x;
-  look.baseSpeedY = spec.lookSpeed.y;
+  look.baseSpeedX = setup.lookSpeed.x;
+  look.baseSpeedY = setup.lookSpeed.y;
   look.body = root;
   look.manager = manager;
   rig.camera = camera;
@@ -79,14 +79,14 @@ PlayerRig buildPlayer(engine::World& world, const PlayerSpec& spec) {
   manager.aimFrom = camera;
 
   auto& area = root.add<EquipArea>();
-  for (const GunSpec& gun : spec.guns) {
+  for (const GunSpec& gun : setup.guns) {
     Weapon& w = makeWeapon(camera, gun);
     w.ammoStore = store;
     rig.weapons.emplace_back(w);
     rig.slots.emplace_back(w.object().get<EquipSlot>());
   }
   area.slots = rig.slots;
-  area.startSlot = spec.startSlot;
+  area.startSlot = setup.startSlot;
   area.manager = manager;
   manager.equipArea = area;
   rig.equipArea = area;

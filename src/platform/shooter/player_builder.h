@@ -47,7 +47,7 @@ struct GunSpec {
 };
 
 // A weapon object under `holder`, with its equip slot on the same object. Inactive until equipped.
-Weapon& makeWeapon(engine::SceneObject& holder, const GunSpec& spec);
+Weapon& makeWeapon(engine::SceneObject& holder, const GunSpec& setup);
 
 // A template of a projectile object (a "Bullet" or, with the flag, a "Rocket").
 engine::Template projectileTemplate(std::string name, float speed, float damage, bool isRocketLauncher);
@@ -84,6 +84,6 @@ struct PlayerRig {
 // A whole player: root (character, manager, input, ammunition store, equip area) with the camera as a
 // child (look) and the guns under the camera, plus the input-device manager on its own root object
 // named "InputDeviceManager".
-PlayerRig buildPlayer(engine::World& world, const PlayerSpec& spec);
+PlayerRig buildPlayer(engine::World& world, const PlayerSpec& setup);
 
 }  // namespace shooter

@@ -30,9 +30,9 @@ TEST(TouchControls, APressCountsInTheNextFrameOnlyEvenWhenReleasedBeforeIt) {
 
 TEST(ShooterInput, TheFireControlShootsOncePerPressUnlessTheWeaponIsAutomatic) {
   for (bool automatic : {false, true}) {
-    auto spec = gun("Gun", 100, 10.f);
-    spec.automatic = automatic;
-    Rig rig({spec});
+    auto setup = gun("Gun", 100, 10.f);
+    setup.automatic = automatic;
+    Rig rig({setup});
     rig.start();
     controls(rig).press("Fire");
     rig.world.runFor(1.0);
@@ -41,10 +41,10 @@ TEST(ShooterInput, TheFireControlShootsOncePerPressUnlessTheWeaponIsAutomatic) {
 }
 
 TEST(ShooterInput, TheReloadControlAsksTheHooksFirst) {
-  auto spec = gun("Gun", 12);
-  spec.loaded = 3;
-  spec.autoReload = false;
-  Rig rig({spec});
+  auto setup = gun("Gun", 12);
+  setup.loaded = 3;
+  setup.autoReload = false;
+  Rig rig({setup});
   rig.start();
   rig.hooks->allowControl = false;
   controls(rig).tap("LB");

@@ -81,10 +81,10 @@ struct Rig {
   explicit Rig(std::vector<shooter::GunSpec> guns, std::vector<int> ammo = {100, 0, 0, 5},
                bool withHooks = true) {
     if (withHooks) hooks = &world.createObject("Game").add<RecordingHooks>();
-    shooter::PlayerSpec spec;
-    spec.guns = std::move(guns);
-    spec.ammo = std::move(ammo);
-    player = shooter::buildPlayer(world, spec);
+    shooter::PlayerSpec setup;
+    setup.guns = std::move(guns);
+    setup.ammo = std::move(ammo);
+    player = shooter::buildPlayer(world, setup);
   }
   // The first frame equips the start slot.
   void start() { world.step(); }

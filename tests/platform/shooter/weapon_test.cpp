@@ -88,10 +88,10 @@ TEST(Weapons, HasAmmoTellsWhetherTheReserveStillHoldsAmmunition) {
 }
 
 TEST(Weapons, AnEmptyWeaponDropsTheShot) {
-  auto spec = gun("Pistol", 5);
-  spec.loaded = 0;
-  spec.autoReload = false;
-  Rig rig({spec}, {0, 0, 0, 0});
+  auto setup = gun("Pistol", 5);
+  setup.loaded = 0;
+  setup.autoReload = false;
+  Rig rig({setup}, {0, 0, 0, 0});
   rig.start();
   rig.player.input->shoot();
   rig.world.stepFrames(3);
@@ -116,12 +116,12 @@ class Reloads : public ::testing::TestWithParam<ReloadCase> {};
 
 TEST_P(Reloads, FillTheClipAtOnceOrOneUnitPerStep) {
   const auto& c = GetParam();
-  auto spec = gun("Gun", c.clip);
-  spec.loaded = c.loaded;
-  spec.reloadOneAtATime = c.oneAtATime;
-  spec.reloadTime = 0.25f;
-  spec.autoReload = false;
-  Rig rig({spec}, {c.reserve, 0, 0, 0});
+  auto setup = gun("Gun", c.clip);
+  setup.loaded = c.loaded;
+  setup.reloadOneAtATime = c.oneAtATime;
+  setup.reloadTime = 0.25f;
+  setup.autoReload = false;
+  Rig rig({setup}, {c.reserve, 0, 0, 0});
   rig.start();
   rig.player.manager->reloadWeapon();
   rig.world.runFor(c.wait);
@@ -144,11 +144,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Weapons, UnlimitedAmmunitionRefillsWithoutTouchingTheReserve) {
-  auto spec = gun("Gun", 8);
-  spec.loaded = 0;
-  spec.unlimitedAmmo = true;
-  spec.autoReload = false;
-  Rig rig({spec}, {0, 0, 0, 0});
+  auto setup = gun("Gun", 8);
+  setup.loaded = 0;
+  setup.unlimitedAmmo = true;
+  setup.autoReload = false;
+  Rig rig({setup}, {0, 0, 0, 0});
   rig.start();
   rig.player.manager->reloadWeapon();
   rig.world.runFor(0.6);
@@ -157,10 +157,10 @@ TEST(Weapons, UnlimitedAmmunitionRefillsWithoutTouchingTheReserve) {
 }
 
 TEST(Weapons, AReloadRequestRunsThroughTheHooksAndIsIgnoredWhileOneRuns) {
-  auto spec = gun("Gun", 12);
-  spec.loaded = 2;
-  spec.autoReload = false;
-  Rig rig({spec});
+  auto setup = gun("Gun", 12);
+  setup.loaded = 2;
+  setup.autoReload = false;
+  Rig rig({setup});
   rig.start();
   rig.player.manager->reloadWeapon();
   rig.player.manager->reloadWeapon();  // running: ignored entirely, no hook hears of it
@@ -203,12 +203,12 @@ class RefillCap : public ::testing::TestWithParam<CapCase> {};
 
 TEST_P(RefillCap, TheHookDecidesHowMuchARefillLoads) {
   const auto& c = GetParam();
-  auto spec = gun("Gun", 12);
-  spec.loaded = c.loaded;
-  spec.reloadOneAtATime = c.oneAtATime;
-  spec.unlimitedAmmo = c.unlimited;
-  spec.autoReload = false;
-  Rig rig({spec}, {c.reserve, 0, 0, 0});
+  auto setup = gun("Gun", 12);
+  setup.loaded = c.loaded;
+  setup.reloadOneAtATime = c.oneAtATime;
+  setup.unlimitedAmmo = c.unlimited;
+  setup.autoReload = false;
+  Rig rig({setup}, {c.reserve, 0, 0, 0});
   rig.hooks->refillCap = c.cap;
   rig.start();
   rig.player.manager->reloadWeapon();
@@ -244,10 +244,10 @@ class AutoReload : public ::testing::TestWithParam<AutoCase> {};
 
 TEST_P(AutoReload, AnEmptyWeaponReloadsByItselfWhenSetToAndAllowed) {
   const auto& c = GetParam();
-  auto spec = gun("Gun", 6);
-  spec.loaded = 1;
-  spec.autoReload = c.autoReload;
-  Rig rig({spec}, {c.reserve, 0, 0, 0});
+  auto setup = gun("Gun", 6);
+  setup.loaded = 1;
+  setup.autoReload = c.autoReload;
+  Rig rig({setup}, {c.reserve, 0, 0, 0});
   rig.hooks->allowAuto = c.hookAllows;
   rig.start();
   rig.player.input->shoot();
@@ -265,9 +265,9 @@ INSTANTIATE_TEST_SUITE_P(Weapons, AutoReload,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Weapons, ARefusedAutoReloadAsksAgainEveryFrameOnlyWhileSomethingCouldBeLoaded) {
-  auto spec = gun("Gun", 6);
-  spec.loaded = 0;
-  Rig rig({spec}, {30, 0, 0, 0});
+  auto setup = gun("Gun", 6);
+  setup.loaded = 0;
+  Rig rig({setup}, {30, 0, 0, 0});
   rig.hooks->allowAuto = false;
   rig.start();
   rig.world.stepFrames(10);
@@ -295,8 +295,8 @@ TEST(Weapons, SwitchingAwayCutsAReloadShortWithoutFinishing) {
 }
 
 TEST(Weapons, WithoutHooksTheWeaponSystemIsAPlainShooter) {
-  auto spec = gun("Pistol", 3);
-  Rig rig({spec}, {4, 0, 0, 0}, /*withHooks=*/false);
+  auto setup = gun("Pistol", 3);
+  Rig rig({setup}, {4, 0, 0, 0}, /*withHooks=*/false);
   rig.start();
   for (int i = 0; i < 3; ++i) {
     rig.player.input->shoot();
@@ -309,10 +309,10 @@ TEST(Weapons, WithoutHooksTheWeaponSystemIsAPlainShooter) {
 }
 
 TEST(Weapons, AMissingAmmunitionEntrySaysSoOnceAndLoadsNothing) {
-  auto spec = gun("Gun", 6);
-  spec.ammoKind = 7;
-  spec.loaded = 0;
-  Rig rig({spec});
+  auto setup = gun("Gun", 6);
+  setup.ammoKind = 7;
+  setup.loaded = 0;
+  Rig rig({setup});
   rig.start();
   rig.world.stepFrames(5);
   EXPECT_EQ(rig.world.log().memory().count("AmmoStore on Player: no ammunition entry 7 (the store has 4)"),
