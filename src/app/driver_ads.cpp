@@ -5,22 +5,28 @@
 
 namespace app {
 
+bool applyAdSetting(engine::World& world, std::string_view network, std::string_view name,
+                    std::string_view value, std::string& why) {
+  auto& networks = world.service<ads::AdNetworks>();
+  ads::NetworkSettings* settings = nullptr;
+  if (network == "pelion") {
+    settings = &networks.simulatedPelion().settings();
+  } else if (network == "vantor") {
+    settings = &networks.simulatedVantor().settings();
+  } else {
+    why = "unknown ad network '" + std::string(network) + "' (pelion, vantor)";
+    return false;
+  }
+  return ads::applySetting(*settings, name, value, why);
+}
+
 void addAdCommands(Driver& driver) {
   engine::World& world = driver.world();
   driver.addCommand("ad", [&world](const Driver::Args& args, std::string_view) {
     if (args.size() != 3)
       return Answer::error("usage: ad <pelion|vantor> fill|latency|length|viewer <value>");
-    auto& networks = world.service<ads::AdNetworks>();
-    ads::NetworkSettings* settings = nullptr;
-    if (args[0] == "pelion") {
-      settings = &networks.simulatedPelion().settings();
-    } else if (args[0] == "vantor") {
-      settings = &networks.simulatedVantor().settings();
-    } else {
-      return Answer::error("unknown ad network '" + args[0] + "' (pelion, vantor)");
-    }
     std::string why;
-    if (!ads::applySetting(*settings, args[1], args[2], why)) return Answer::error(why);
+    if (!applyAdSetting(world, args[0], args[1], args[2], why)) return Answer::error(why);
     return Answer::done();
   });
   driver.addCommand("net", [&world](const Driver::Args& args, std::string_view) {

@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
     on.add_option("--profile", options.profilePath, "profile file (default: the user's data folder)");
     on.add_option("--seed", options.seed, "seed of the world's random generator");
     on.add_flag("--offline", options.offline, "the device has no internet");
+    on.add_option("--ad", options.adSettings, "a simulated ad network's setting, e.g. --ad 'pelion fill 0'");
   };
   runOptions(cli);
   auto* play = cli.add_subcommand("play", "play the game (headless when there is no display)");

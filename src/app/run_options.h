@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/engine.h"
 
@@ -14,6 +15,8 @@ struct RunOptions {
   uint64_t seed = 1;
   bool offline = false;
   bool inMemoryProfile = false;  // tests: nothing written to disk
+  // Simulated ad networks, each "<pelion|vantor> <fill|latency|length|viewer> <value>".
+  std::vector<std::string> adSettings;
 };
 
 // Options of a run whose profile lives in memory only (tests).
