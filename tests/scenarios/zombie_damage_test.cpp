@@ -305,6 +305,15 @@ TEST_F(ZombieDamageTest, BrokenZombieAssetsAreReportedAndTheHitStillCounts) {
   EXPECT_FALSE(other.hasTarget);
   EXPECT_EQ(kills(), 1);
   EXPECT_EQ(logCount(other.object().path() + ": no health bar to take the hit"), 1u);
+
+  // A coin effect with parts of its own: they cannot leave the body with it.
+  other.CoinsParticle->add<engine::AudioSource>();
+  run("wait 1.05");
+  EXPECT_EQ(other.CoinsParticle->path(), "CoinsParticle");
+  EXPECT_EQ(logCount(other.object().path() +
+                     "/CoinsParticle: its components and children stay behind with the body"),
+            1u);
+  EXPECT_EQ(coins(), 200);
 }
 
 TEST_F(LevelScenario, ADesertDeathReportsToTheDesertController) {
