@@ -35,27 +35,10 @@ void showObject(const engine::Ref<engine::SceneObject>& object, bool shown) {
   if (engine::SceneObject* o = object.get()) o->setActive(shown);
 }
 
-// Lifts a death effect out of the zombie so that it stays where it is when the body is removed: a root
-// object of the running scene in its place, with its name and tag, takes over. The engine moves no object
-// between parents, so the effect's own components and children cannot come along; the zombie's effects
-// are plain objects, and one that is not is reported.
-void detachEffect(engine::Ref<engine::SceneObject>& effect) {
-  engine::SceneObject* attached = effect.get();
-  if (!attached || !attached->parent()) return;
-  engine::World& world = attached->world();
-  if (!attached->components().empty() || !attached->children().empty()) {
-    world.log().errorf("{}: its components and children stay behind with the body", attached->path());
-  }
-  const glm::mat4 toWorld = attached->transform().localToWorld();
-  engine::SceneObject& loose = world.createObject(attached->name());
-  loose.setTag(attached->tag());
-  loose.transform().setPosition(attached->transform().position());
-  loose.transform().setRotation(attached->transform().rotation());
-  loose.transform().setLocalScale({glm::length(glm::vec3(toWorld[0])), glm::length(glm::vec3(toWorld[1])),
-                                   glm::length(glm::vec3(toWorld[2]))});
-  loose.setActive(attached->activeSelf());
-  world.destroy(*attached);
-  effect = loose;
+// Lifts a death effect out of the zombie, keeping its place in the world, so that it plays on where the
+// zombie fell while the body is removed.
+void detachEffect(const engine::Ref<engine::SceneObject>& effect) {
+  if (engine::SceneObject* attached = effect.get()) attached->setParent(nullptr);
 }
 
 }  // namespace

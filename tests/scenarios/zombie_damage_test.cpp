@@ -306,13 +306,13 @@ TEST_F(ZombieDamageTest, BrokenZombieAssetsAreReportedAndTheHitStillCounts) {
   EXPECT_EQ(kills(), 1);
   EXPECT_EQ(logCount(other.object().path() + ": no health bar to take the hit"), 1u);
 
-  // A coin effect with parts of its own: they cannot leave the body with it.
+  // A coin effect with parts of its own takes them along when it leaves the body.
   other.CoinsParticle->add<engine::AudioSource>();
+  other.CoinsParticle->createChild("Sparkle");
   run("wait 1.05");
   EXPECT_EQ(other.CoinsParticle->path(), "CoinsParticle");
-  EXPECT_EQ(logCount(other.object().path() +
-                     "/CoinsParticle: its components and children stay behind with the body"),
-            1u);
+  EXPECT_NE(other.CoinsParticle->get<engine::AudioSource>(), nullptr);
+  EXPECT_NE(world->find("CoinsParticle/Sparkle"), nullptr);
   EXPECT_EQ(coins(), 200);
 }
 

@@ -49,6 +49,10 @@ std::string SceneObject::path() const {
   return parent_ ? parent_->path() + "/" + name_ : name_;
 }
 
+bool SceneObject::setParent(SceneObject* parent, bool keepWorldPlace) {
+  return world_.reparent(*this, parent, keepWorldPlace);
+}
+
 SceneObject& SceneObject::root() {
   SceneObject* at = this;
   while (at->parent_) at = at->parent_;

@@ -38,6 +38,10 @@ class SceneObject : public Tracked {
   const Transform& transform() const { return transform_; }
 
   SceneObject* parent() const { return parent_; }
+  // Moves this object (with its components and children) under `parent`, or to the roots of the running
+  // scene when nullptr. With `keepWorldPlace` its position, rotation and scale in the world stay as they
+  // were. Its activity follows the new parent. Refused with an error line under itself or a descendant.
+  bool setParent(SceneObject* parent, bool keepWorldPlace = true);
   const std::vector<std::unique_ptr<SceneObject>>& children() const { return children_; }
   SceneObject& createChild(std::string name);
   // A descendant by a path of child names separated by '/'; nullptr when there is none.

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+
 #include "platform/engine/prefs.h"
 
 namespace engine {
@@ -82,6 +85,49 @@ void World::keepAcrossLoads(SceneObject& object) {
   if (it == roots_.end()) return;  // already kept
   kept_.push_back(std::move(*it));
   roots_.erase(it);
+}
+
+bool World::reparent(SceneObject& object, SceneObject* parent, bool keepWorldPlace) {
+  if (parent == object.parent_) return true;
+  for (SceneObject* at = parent; at; at = at->parent_) {
+    if (at == &object) {
+      log_.errorf("cannot put {} under {}: it is that object or one of its children", object.path(),
+                  parent->path());
+      return false;
+    }
+  }
+  const glm::vec3 position = object.transform().position();
+  const glm::quat rotation = object.transform().rotation();
+  const glm::mat4 toWorld = object.transform().localToWorld();
+  const glm::vec3 scale{glm::length(glm::vec3(toWorld[0])), glm::length(glm::vec3(toWorld[1])),
+                        glm::length(glm::vec3(toWorld[2]))};
+  std::unique_ptr<SceneObject> owned = detach(object);
+  object.parent_ = parent;
+  if (parent) {
+    parent->children_.push_back(std::move(owned));
+  } else {
+    roots_.push_back(std::move(owned));
+  }
+  if (keepWorldPlace) {
+    object.transform().setPosition(position);
+    object.transform().setRotation(rotation);
+    glm::vec3 parentScale{1.f};
+    if (parent) {
+      const glm::mat4 parentToWorld = parent->transform().localToWorld();
+      parentScale = {glm::length(glm::vec3(parentToWorld[0])), glm::length(glm::vec3(parentToWorld[1])),
+                     glm::length(glm::vec3(parentToWorld[2]))};
+    }
+    object.transform().setLocalScale(scale / glm::max(parentScale, glm::vec3(1e-12f)));
+  }
+  // Leaving a parent that is marked for destruction saves the object, unless it was marked itself.
+  const bool markedItself = std::any_of(pendingDestroy_.begin(), pendingDestroy_.end(),
+                                        [&](const Ref<SceneObject>& r) { return r.get() == &object; });
+  if (!markedItself) {
+    const bool doomed = parent && parent->pendingDestroy_;
+    forSubtree(object, [doomed](SceneObject& o) { o.pendingDestroy_ = doomed; });
+  }
+  if (object.live_) propagateActive(object, parent ? parent->activeInHierarchy_ : true);
+  return true;
 }
 
 SceneObject* World::find(std::string_view path) const {

@@ -62,6 +62,7 @@ class World {
   void destroyImmediate(SceneObject& object);
   // Moves the object's root into the kept objects, which survive scene loads.
   void keepAcrossLoads(SceneObject& object);
+  bool reparent(SceneObject& object, SceneObject* parent, bool keepWorldPlace);
 
   const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
   const std::vector<std::unique_ptr<SceneObject>>& keptRoots() const { return kept_; }

@@ -120,3 +120,45 @@ TEST(Lifecycle, TemplatesInstantiateAtAPlaceAndComeToLife) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Reparenting, AnObjectLeavesItsParentWithItsPartsAndKeepsItsPlaceInTheWorld) {
+  std::vector<std::string> j;
+  engine::World world;
+  auto& body = world.createObject("body");
+  body.transform().setPosition({10, 0, 5});
+  body.transform().setLocalScale({2, 2, 2});
+  auto& smoke = body.createChild("smoke");
+  smoke.transform().setLocalPosition({1, 0, 0});
+  smoke.add<Recorder>(j, "s");
+  smoke.createChild("puff");
+  world.destroy(body);
+  ASSERT_TRUE(smoke.setParent(nullptr));
+  EXPECT_EQ(smoke.parent(), nullptr);
+  EXPECT_EQ(smoke.transform().position(), glm::vec3(12, 0, 5));
+  EXPECT_EQ(smoke.transform().localScale(), glm::vec3(2, 2, 2));
+  world.step();
+  EXPECT_EQ(world.find("body"), nullptr);
+  ASSERT_EQ(world.find("smoke/puff"), smoke.find("puff"));
+  EXPECT_EQ(j.back(), "s:frame");  // saved from its parent's destruction, it goes on living
+}
+
+TEST(Reparenting, ActivityFollowsTheNewParentAndLoopsAreRefused) {
+  std::vector<std::string> j;
+  engine::World world;
+  auto& hidden = world.createObject("hidden");
+  hidden.setActive(false);
+  auto& item = world.createObject("item");
+  item.add<Recorder>(j, "i");
+  auto& inner = item.createChild("inner");
+  ASSERT_TRUE(item.setParent(&hidden));
+  EXPECT_FALSE(item.activeInHierarchy());
+  EXPECT_EQ(j.back(), "i:deactivate");
+  EXPECT_FALSE(item.setParent(&inner));
+  EXPECT_TRUE(world.log().memory().contains(
+      "cannot put hidden/item under hidden/item/inner: it is that object or one of its children"));
+  EXPECT_EQ(world.find("hidden/item"), &item);
+}
+
+}  // namespace
