@@ -127,7 +127,9 @@ TEST_F(LevelSuppliesTest, AHealthPackIsUsedOnlyBelowFullHealth) {
     EXPECT_EQ(health(), c.healthAfter);
     EXPECT_EQ(stored("HealthPack"), c.packsAfter);
     EXPECT_EQ(run("text Canvas/HealthPacks"), std::to_string(c.notice ? 0 : c.packsAfter));
-    if (c.notice) EXPECT_TRUE(active(c.notice));
+    if (c.notice) {
+      EXPECT_TRUE(active(c.notice));
+    }
     run("wait 3.1");
     EXPECT_EQ(logCount("zombies 3", mark), c.notice ? 0u : 1u);
   }
