@@ -26,7 +26,9 @@ struct MapTraits {
 // The level controller of one map: runs a level from the scene's load until the player leaves. It sets up
 // the chosen level, the player's profile, sound, sensitivity and auto-fire, hands the owned guns and the
 // stored ammunition to the weapon system, mirrors the loaded and reserve counts on screen and writes the
-// reserves back to the profile. It is also the game's side of the weapon system (WeaponHooks).
+// reserves back to the profile. During play it sells supplies and heals, counts kills and head shots and
+// takes the zombies' blows; it ends the level (completed or failed), pauses it and moves to other scenes.
+// It is also the game's side of the weapon system (WeaponHooks).
 //
 // GamePlayController (city) and GamePlay_Desert (desert) are this class with their map's traits; they
 // carry the same fields and operations by name.
