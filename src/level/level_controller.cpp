@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "ads/pelion_vantor_ads.h"
 #include "level/level_handler.h"
 #include "menus/sound_manager.h"
 #include "platform/packages.h"
@@ -458,7 +459,7 @@ void LevelController::GameComplete() {
   const int unlocked = prefs().getInt(traits_.levelNoKey, 0);
   if (played >= unlocked && unlocked < kLastLevel) prefs().setInt(traits_.levelNoKey, unlocked + 1);
   isGameComplete = true;
-  callAds("CallPelion_Vantor_Interstitial");
+  if (PelionVantorAds* ads = sharedAds("an interstitial")) ads->CallPelion_Vantor_Interstitial();
   destroyInputDeviceManager();
 }
 
@@ -473,7 +474,7 @@ void LevelController::GameFail() {
 engine::Sequence LevelController::WaitForFail() {
   co_await engine::seconds(kFailPanelDelay);
   show(entry(gamePanels, kFailPanel), true);
-  callAds("CallPelion_Vantor_Interstitial");
+  if (PelionVantorAds* ads = sharedAds("an interstitial")) ads->CallPelion_Vantor_Interstitial();
   if (SoundManager* sound = soundPlayer("the fail sound")) sound->PlayGameFail();
   destroyInputDeviceManager();
 }
@@ -493,7 +494,7 @@ void LevelController::PasueGame() {
   if (engine::ui::Slider* slider = sentivitySlider.get())
     slider->setValueWithoutNotify(prefs().getFloat(keys::SentivitySliderValue, 0.f));
   buttonClick();
-  callAds("CallPelion_Vantor_Interstitial");
+  if (PelionVantorAds* ads = sharedAds("an interstitial")) ads->CallPelion_Vantor_Interstitial();
   world().time().setScale(0.f);
 }
 
@@ -527,17 +528,10 @@ void LevelController::NextLevel() {
   buttonClick();
 }
 
-void LevelController::callAds(std::string_view op) {
-  // Later copies of the shared component remove themselves at the end of the frame they are created in;
-  // the one that stays is the shared instance.
-  if (const engine::TypeInfo* info = engine::findTypeInfo("PelionVantorAds")) {
-    for (engine::Component* ads : world().instancesOf(*info)) {
-      if (ads->object().isPendingDestroy()) continue;
-      ads->invoke(op);
-      return;
-    }
-  }
-  log().errorf("{}: no ad component for {}", typeName(), op);
+PelionVantorAds* LevelController::sharedAds(std::string_view use) {
+  PelionVantorAds* ads = PelionVantorAds::Instance();
+  if (!ads) log().errorf("{}: no ad component for {}", typeName(), use);
+  return ads;
 }
 
 void LevelController::destroyInputDeviceManager() {
@@ -672,7 +666,7 @@ void LevelController::Active_AI_AfterHeal() {
 }
 
 void LevelController::WatchAVideo(int index) {
-  callAds("CallVantor_Pelion_RewardeVideo");
+  if (PelionVantorAds* ads = sharedAds("a rewarded video")) ads->CallVantor_Pelion_RewardeVideo();
   prefs().setInt(keys::AdsCallID, index);
 }
 

@@ -8,6 +8,7 @@
 #include "platform/shooter.h"
 
 class LevelHandler;
+class PelionVantorAds;
 class NPC_Zombie_AI;
 class SoundManager;
 
@@ -182,7 +183,8 @@ class LevelController : public engine::Component, public shooter::WeaponHooks {
   engine::Sequence WaitForFail();
   // Runs an operation of the shared ad component by name (the level library does not link the
   // advertising one); an error line when no scene has held the component.
-  void callAds(std::string_view op);
+  // The shared ad component; nullptr (with an error line naming `use`) when no scene has held one.
+  PelionVantorAds* sharedAds(std::string_view use);
   void destroyInputDeviceManager();
 
   const MapTraits& traits_;
