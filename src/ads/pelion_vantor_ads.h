@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "ads/init_moments.h"
+#include "ads/pelion_vantor_ads_config.h"
 #include "platform/ads/ad_networks.h"
 #include "platform/engine.h"
 
@@ -13,33 +14,20 @@
 // moments, retries Vantor's initialisation for a while, records the player's consent for Vantor, listens to
 // Vantor, and shows interstitials and rewarded videos from one network with the other as fallback. Screens
 // reach it through the shared instance, which the first copy becomes and which survives scene loads.
-class PelionVantorAds : public engine::Component, public ads::vantor::Listener {
+// Its configuration fields come from PelionVantorAdsConfig.
+class PelionVantorAds : public engine::Component, public PelionVantorAdsConfig, public ads::vantor::Listener {
  public:
   static constexpr std::string_view kType = "PelionVantorAds";
 
   // The shared instance; nullptr when no scene has held the component yet.
   static PelionVantorAds* Instance() { return instance.get(); }
 
-  InitVantorOn vantorInitOn = InitVantorOn::Creation;
-  InitPelionOn pelionInitOn = InitPelionOn::FirstFrame;
-  bool dontDestroyOnload = false;
-  bool AcceptGDPRPVCOnAwake = false;
-  std::string PelionApp_Id_And;
-  std::string PelionInterStitial_Id_And;
-  std::string PelionRewardedVideo_Id_And;
-  std::string Pelion_App_Id_Ios;
-  std::string Pelion_InterStitial_Id_Ios;
-  std::string Pelion_RewardedVideo_Id_Ios;
   bool isPelionInit = false;
   // The interstitial of the last request. A request drops the one before without destroying it; the
   // network keeps a dropped advert until its load is answered.
   std::shared_ptr<ads::pelion::InterstitialAd> interstitial;
   // The network's own object, taken at Pelion's initialisation; it lives as long as the world.
   ads::pelion::RewardBasedVideoAd* rewardBasedVideo = nullptr;
-  std::string VantorAdsId_And;
-  std::string VantorAdsId_Ios;
-  bool useVantorAdsTestMode = false;
-  bool useToastTestMode = false;
   bool rewardvideo = false;
   bool DoubleCoin = false;
   int32_t counter = 0;

@@ -106,6 +106,7 @@ std::optional<AdsConfig> readAdsConfig(const std::string& path, engine::Log& log
   if (!doc.is_object()) return broken("must hold one JSON object");
 
   AdsConfig config;
+  config.dontDestroyOnload = true;  // the game's own copy is the shared instance unless the file says not
   for (const auto& [name, value] : doc.items()) {
     auto it = keys().find(name);
     if (it == keys().end()) return broken("unknown key \"" + name + "\"");
@@ -134,20 +135,7 @@ engine::SceneObject& addPelionVantorAds(engine::World& world, const std::optiona
   // Kept across loads even without a configuration, so that later scenes' copies still give way to it.
   ads.dontDestroyOnload = true;
   if (!config) return root;
-  ads.vantorInitOn = config->vantorInitOn;
-  ads.pelionInitOn = config->pelionInitOn;
-  ads.dontDestroyOnload = config->dontDestroyOnload;
-  ads.AcceptGDPRPVCOnAwake = config->AcceptGDPRPVCOnAwake;
-  ads.PelionApp_Id_And = config->PelionApp_Id_And;
-  ads.PelionInterStitial_Id_And = config->PelionInterStitial_Id_And;
-  ads.PelionRewardedVideo_Id_And = config->PelionRewardedVideo_Id_And;
-  ads.Pelion_App_Id_Ios = config->Pelion_App_Id_Ios;
-  ads.Pelion_InterStitial_Id_Ios = config->Pelion_InterStitial_Id_Ios;
-  ads.Pelion_RewardedVideo_Id_Ios = config->Pelion_RewardedVideo_Id_Ios;
-  ads.VantorAdsId_And = config->VantorAdsId_And;
-  ads.VantorAdsId_Ios = config->VantorAdsId_Ios;
-  ads.useVantorAdsTestMode = config->useVantorAdsTestMode;
-  ads.useToastTestMode = config->useToastTestMode;
+  static_cast<PelionVantorAdsConfig&>(ads) = *config;
   return root;
 }
 

@@ -3,29 +3,14 @@
 #include <optional>
 #include <string>
 
-#include "ads/init_moments.h"
+#include "ads/pelion_vantor_ads_config.h"
 #include "platform/engine.h"
 
 namespace content {
 
 // The ad component's configuration as content/data/ads.json gives it: the networks' ids (configuration
 // for the simulated test networks, not secrets), the init moments and the test modes.
-struct AdsConfig {
-  InitVantorOn vantorInitOn = InitVantorOn::Creation;
-  InitPelionOn pelionInitOn = InitPelionOn::FirstFrame;
-  bool dontDestroyOnload = true;
-  bool AcceptGDPRPVCOnAwake = false;
-  std::string PelionApp_Id_And;
-  std::string PelionInterStitial_Id_And;
-  std::string PelionRewardedVideo_Id_And;
-  std::string Pelion_App_Id_Ios;
-  std::string Pelion_InterStitial_Id_Ios;
-  std::string Pelion_RewardedVideo_Id_Ios;
-  std::string VantorAdsId_And;
-  std::string VantorAdsId_Ios;
-  bool useVantorAdsTestMode = false;
-  bool useToastTestMode = false;
-};
+using AdsConfig = PelionVantorAdsConfig;
 
 // Reads the file; a file that cannot be read or does not hold a valid configuration gives an error line
 // naming the file and the problem, and nothing. Empty ids are valid data: the component's start-up
