@@ -19,20 +19,8 @@ Weapon& makeWeapon(engine::SceneObject& holder, const GunSpec& setup) {
   engine::SceneObject& gun = holder.createChild(setup.name);
   gun.setActive(false);
   auto& w = gun.add<Weapon>();
-  w.clipSize = setup.clipSize;
+  static_cast<WeaponSettings&>(w) = setup;
   w.loaded = setup.loaded < 0 ? setup.clipSize : setup.loaded;
-  w.ammoKind = setup.ammoKind;
-  w.fireRate = setup.fireRate;
-  w.reloadTime = setup.reloadTime;
-  w.reloadOneAtATime = setup.reloadOneAtATime;
-  w.unlimitedAmmo = setup.unlimitedAmmo;
-  w.autoReload = setup.autoReload;
-  w.automatic = setup.automatic;
-  w.damage = setup.damage;
-  w.projectileSpeed = setup.projectileSpeed;
-  w.range = setup.range;
-  w.isRocketLauncher = setup.isRocketLauncher;
-  w.projectile = setup.projectile;
   gun.add<EquipSlot>().weapon = w;
   return w;
 }

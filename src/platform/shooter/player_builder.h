@@ -15,6 +15,8 @@ class SceneObject;
 class World;
 }  // namespace engine
 
+#include "platform/shooter/weapon.h"
+
 namespace shooter {
 
 class AmmoStore;
@@ -25,25 +27,11 @@ class InputDeviceManager;
 class PlayerCharacter;
 class ShooterInput;
 class ShooterManager;
-class Weapon;
 
 // What a gun is made of; the scene's data fills it.
-struct GunSpec {
+struct GunSpec : WeaponSettings {
   std::string name = "Pistol";
-  int clipSize = 12;
   int loaded = -1;  // -1: a full clip
-  int ammoKind = 0;
-  float fireRate = 4.f;
-  float reloadTime = 1.5f;
-  bool reloadOneAtATime = false;
-  bool unlimitedAmmo = false;
-  bool autoReload = true;
-  bool automatic = false;
-  float damage = 10.f;
-  float projectileSpeed = 300.f;
-  float range = 1000.f;
-  bool isRocketLauncher = false;
-  engine::Template projectile;  // empty: a plain bullet
 };
 
 // A weapon object under `holder`, with its equip slot on the same object. Inactive until equipped.

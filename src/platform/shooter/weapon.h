@@ -21,15 +21,9 @@ struct Aim {
   glm::vec3 direction{0.f, 0.f, 1.f};
 };
 
-// A gun: a clip with a loaded count, a kind of ammunition drawn from the ammunition store, a fire rate,
-// and a reload that refills the clip after `reloadTime` seconds, either at once or one unit per step.
-// Only an active weapon fires or reloads; switching it away cuts a running reload short.
-class Weapon : public engine::Component {
- public:
-  static constexpr std::string_view kType = "Weapon";
-
+// What makes one gun differ from another; a weapon carries it, and the scene's data fills it.
+struct WeaponSettings {
   int clipSize = 12;
-  int loaded = 12;
   // Index of the ammunition store's counter this weapon draws on.
   int ammoKind = 0;
   // Seconds (scaled time) per refill step.
@@ -50,6 +44,16 @@ class Weapon : public engine::Component {
   bool isRocketLauncher = false;
   // What a shot creates; empty: a plain bullet object.
   engine::Template projectile;
+};
+
+// A gun: a clip with a loaded count, a kind of ammunition drawn from the ammunition store, a fire rate,
+// and a reload that refills the clip after `reloadTime` seconds, either at once or one unit per step.
+// Only an active weapon fires or reloads; switching it away cuts a running reload short.
+class Weapon : public engine::Component, public WeaponSettings {
+ public:
+  static constexpr std::string_view kType = "Weapon";
+
+  int loaded = 12;
   // The store to draw on; empty: the first one among the weapon's parents, else the scene's.
   engine::Ref<AmmoStore> ammoStore;
   // Called after every shot (muzzle effects, sounds), wired by operation name in the scene.
