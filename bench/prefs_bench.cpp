@@ -17,8 +17,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include "platform/engine/log.h"
-#include "platform/engine/prefs.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/store/prefs.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;

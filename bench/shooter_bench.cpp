@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/engine.h"
-#include "platform/engine/collider.h"
-#include "platform/engine/physics.h"
+#include "platform/engine/physics/collider.h"
+#include "platform/engine/physics/physics.h"
 #include "platform/shooter.h"
 
 namespace {

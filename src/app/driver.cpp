@@ -6,7 +6,7 @@
 #include <istream>
 #include <ostream>
 
-#include "platform/engine/parse.h"
+#include "platform/engine/core/parse.h"
 
 namespace app {
 

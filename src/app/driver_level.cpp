@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "app/driver.h"
-#include "platform/engine/parse.h"
+#include "platform/engine/core/parse.h"
 #include "platform/shooter.h"
 
 namespace app {

@@ -1,8 +1,8 @@
 #include "content/level_scenes.h"
-#include "platform/engine/animation.h"
-#include "platform/engine/collider.h"
-#include "platform/engine/nav_agent.h"
-#include "platform/engine/rigid_body.h"
+#include "platform/engine/animation/animation.h"
+#include "platform/engine/physics/collider.h"
+#include "platform/engine/navigation/nav_agent.h"
+#include "platform/engine/physics/rigid_body.h"
 #include "platform/packages/map_marker.h"
 #include "zombies/npc_zombie_ai.h"
 

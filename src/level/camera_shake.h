@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/engine.h"
-#include "platform/engine/animation.h"
+#include "platform/engine/animation/animation.h"
 #include "platform/packages/projectile_effects.h"
 
 // Shakes the camera rig when a projectile effect fires with its camera-shake option: the shake itself is

@@ -1,7 +1,7 @@
 #include "level/enemy_ray_cast.h"
 
 #include "level/level_controller.h"
-#include "platform/engine/camera.h"
+#include "platform/engine/core/camera.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/engine.h"
-#include "platform/engine/physics.h"
+#include "platform/engine/physics/physics.h"
 
 class GamePlayController;
 class GamePlay_Desert;

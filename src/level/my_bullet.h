@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/engine.h"
-#include "platform/engine/physics.h"
+#include "platform/engine/physics/physics.h"
 
 // Writes what a projectile's trigger touches to the log; the damage itself is the projectile's.
 class MyBullet : public engine::Component {

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/engine/log.h"
-#include "platform/engine/prefs.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/store/prefs.h"
 
 namespace profile {
 

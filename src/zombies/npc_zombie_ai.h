@@ -4,8 +4,8 @@
 #include <string>
 
 #include "platform/engine.h"
-#include "platform/engine/animation.h"
-#include "platform/engine/nav_agent.h"
+#include "platform/engine/animation/animation.h"
+#include "platform/engine/navigation/nav_agent.h"
 #include "platform/shooter.h"
 
 class GamePlayController;

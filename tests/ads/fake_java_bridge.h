@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/android/java_bridge.h"
-#include "platform/engine/log.h"
+#include "platform/engine/core/log.h"
 
 namespace testing_support {
 

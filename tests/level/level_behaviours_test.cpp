@@ -10,7 +10,7 @@
 #include "level/level_handler.h"
 #include "level/my_bullet.h"
 #include "platform/engine.h"
-#include "platform/engine/collider.h"
+#include "platform/engine/physics/collider.h"
 #include "platform/packages/projectile_effects.h"
 
 namespace {

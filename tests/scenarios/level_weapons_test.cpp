@@ -2,7 +2,7 @@
 
 #include "level/camera_shake.h"
 #include "level/level_scenario.h"
-#include "platform/engine/collider.h"
+#include "platform/engine/physics/collider.h"
 #include "platform/packages/attention_tween.h"
 
 namespace {

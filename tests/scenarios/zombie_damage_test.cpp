@@ -2,7 +2,7 @@
 
 #include "level/level_handler.h"
 #include "level/level_scenario.h"
-#include "platform/engine/collider.h"
+#include "platform/engine/physics/collider.h"
 #include "platform/packages/mesh_explosion.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "content/level_scenes.h"
 #include "platform/engine.h"
-#include "platform/engine/nav_grid.h"
+#include "platform/engine/navigation/nav_grid.h"
 #include "platform/shooter.h"
 #include "zombies/npc_zombie_ai.h"
 

@@ -8,7 +8,7 @@
 #include "platform/ads/simulated_pelion.h"
 #include "platform/ads/simulated_vantor.h"
 #include "platform/ads/vantor_sdk.h"
-#include "platform/engine/service.h"
+#include "platform/engine/core/service.h"
 
 namespace engine {
 class World;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/engine/time.h"
+#include "platform/engine/core/time.h"
 
 namespace ads {
 

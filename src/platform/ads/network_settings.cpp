@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "platform/engine/parse.h"
-#include "platform/engine/random.h"
+#include "platform/engine/core/parse.h"
+#include "platform/engine/core/random.h"
 
 namespace ads {
 

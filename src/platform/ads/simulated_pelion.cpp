@@ -1,6 +1,6 @@
 #include "platform/ads/simulated_pelion.h"
 
-#include "platform/engine/world.h"
+#include "platform/engine/core/world.h"
 
 namespace ads {
 

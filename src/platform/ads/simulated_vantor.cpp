@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/engine/world.h"
+#include "platform/engine/core/world.h"
 
 namespace ads {
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/android/java_bridge.h"
-#include "platform/engine/service.h"
+#include "platform/engine/core/service.h"
 
 namespace engine {
 class World;

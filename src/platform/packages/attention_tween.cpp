@@ -4,8 +4,8 @@
 
 #include <glm/common.hpp>
 
-#include "platform/engine/transform.h"
-#include "platform/engine/world.h"
+#include "platform/engine/core/transform.h"
+#include "platform/engine/core/world.h"
 
 namespace packages {
 

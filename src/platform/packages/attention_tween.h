@@ -4,7 +4,7 @@
 
 #include <glm/vec3.hpp>
 
-#include "platform/engine/component.h"
+#include "platform/engine/core/component.h"
 
 namespace packages {
 

@@ -2,10 +2,10 @@
 
 #include <glm/vec3.hpp>
 
-#include "platform/engine/scene_object.h"
-#include "platform/engine/transform.h"
-#include "platform/engine/ui.h"
-#include "platform/engine/world.h"
+#include "platform/engine/core/scene_object.h"
+#include "platform/engine/core/transform.h"
+#include "platform/engine/ui/ui.h"
+#include "platform/engine/core/world.h"
 
 namespace packages {
 

@@ -5,7 +5,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "platform/engine/component.h"
+#include "platform/engine/core/component.h"
 
 namespace packages {
 

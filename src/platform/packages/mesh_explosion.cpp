@@ -5,9 +5,9 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "platform/engine/scene_object.h"
-#include "platform/engine/transform.h"
-#include "platform/engine/world.h"
+#include "platform/engine/core/scene_object.h"
+#include "platform/engine/core/transform.h"
+#include "platform/engine/core/world.h"
 
 namespace packages {
 

@@ -4,8 +4,8 @@
 
 #include <glm/vec3.hpp>
 
-#include "platform/engine/component.h"
-#include "platform/engine/service.h"
+#include "platform/engine/core/component.h"
+#include "platform/engine/core/service.h"
 
 namespace packages {
 

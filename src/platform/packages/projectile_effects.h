@@ -4,8 +4,8 @@
 
 #include <glm/vec3.hpp>
 
-#include "platform/engine/component.h"
-#include "platform/engine/scenes.h"
+#include "platform/engine/core/component.h"
+#include "platform/engine/core/scenes.h"
 
 namespace packages {
 

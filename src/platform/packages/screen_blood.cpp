@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/engine/scene_object.h"
-#include "platform/engine/ui.h"
-#include "platform/engine/world.h"
+#include "platform/engine/core/scene_object.h"
+#include "platform/engine/ui/ui.h"
+#include "platform/engine/core/world.h"
 
 namespace packages {
 

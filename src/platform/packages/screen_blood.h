@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "platform/engine/component.h"
-#include "platform/engine/service.h"
+#include "platform/engine/core/component.h"
+#include "platform/engine/core/service.h"
 
 namespace packages {
 

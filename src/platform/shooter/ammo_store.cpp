@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/engine/log.h"
-#include "platform/engine/scene_object.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/core/scene_object.h"
 
 namespace shooter {
 

@@ -5,10 +5,10 @@
 
 #include <glm/gtc/quaternion.hpp>
 
-#include "platform/engine/camera.h"
-#include "platform/engine/scene_object.h"
-#include "platform/engine/transform.h"
-#include "platform/engine/world.h"
+#include "platform/engine/core/camera.h"
+#include "platform/engine/core/scene_object.h"
+#include "platform/engine/core/transform.h"
+#include "platform/engine/core/world.h"
 #include "platform/shooter/shooter_manager.h"
 
 namespace shooter {

@@ -1,8 +1,8 @@
 #include "platform/shooter/equip.h"
 
-#include "platform/engine/log.h"
-#include "platform/engine/scene_object.h"
-#include "platform/engine/world.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/core/scene_object.h"
+#include "platform/engine/core/world.h"
 #include "platform/shooter/shooter_manager.h"
 #include "platform/shooter/weapon.h"
 

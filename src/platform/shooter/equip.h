@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/engine/component.h"
+#include "platform/engine/core/component.h"
 #include "platform/shooter/hooks.h"
 
 namespace shooter {

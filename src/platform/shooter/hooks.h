@@ -5,8 +5,8 @@
 
 #include <glm/vec2.hpp>
 
-#include "platform/engine/ref.h"
-#include "platform/engine/world.h"
+#include "platform/engine/core/ref.h"
+#include "platform/engine/core/world.h"
 
 namespace engine {
 class Collider;

@@ -1,8 +1,8 @@
 #include "platform/shooter/player_builder.h"
 
-#include "platform/engine/camera.h"
-#include "platform/engine/scene_object.h"
-#include "platform/engine/world.h"
+#include "platform/engine/core/camera.h"
+#include "platform/engine/core/scene_object.h"
+#include "platform/engine/core/world.h"
 #include "platform/shooter/ammo_store.h"
 #include "platform/shooter/camera_look.h"
 #include "platform/shooter/equip.h"

@@ -7,8 +7,8 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
-#include "platform/engine/ref.h"
-#include "platform/engine/scenes.h"
+#include "platform/engine/core/ref.h"
+#include "platform/engine/core/scenes.h"
 
 namespace engine {
 class SceneObject;

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "platform/engine/component.h"
-#include "platform/engine/ui.h"
+#include "platform/engine/core/component.h"
+#include "platform/engine/ui/ui.h"
 #include "platform/shooter/hooks.h"
 
 namespace shooter {

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/engine/collider.h"
-#include "platform/engine/physics.h"
-#include "platform/engine/scene_object.h"
-#include "platform/engine/transform.h"
-#include "platform/engine/world.h"
+#include "platform/engine/physics/collider.h"
+#include "platform/engine/physics/physics.h"
+#include "platform/engine/core/scene_object.h"
+#include "platform/engine/core/transform.h"
+#include "platform/engine/core/world.h"
 
 namespace shooter {
 

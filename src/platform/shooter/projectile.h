@@ -6,7 +6,7 @@
 
 #include <glm/vec3.hpp>
 
-#include "platform/engine/component.h"
+#include "platform/engine/core/component.h"
 #include "platform/shooter/hooks.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 #include "platform/shooter/shooter_input.h"
 
-#include "platform/engine/scene_object.h"
-#include "platform/engine/world.h"
+#include "platform/engine/core/scene_object.h"
+#include "platform/engine/core/world.h"
 #include "platform/shooter/camera_look.h"
 #include "platform/shooter/input_device_manager.h"
 #include "platform/shooter/shooter_manager.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/engine/component.h"
+#include "platform/engine/core/component.h"
 #include "platform/shooter/hooks.h"
 #include "platform/shooter/weapon.h"
 

@@ -1,6 +1,6 @@
 #include "platform/shooter/touch_controls.h"
 
-#include "platform/engine/world.h"
+#include "platform/engine/core/world.h"
 
 namespace shooter {
 

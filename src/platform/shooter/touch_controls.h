@@ -7,8 +7,8 @@
 
 #include <glm/vec2.hpp>
 
-#include "platform/engine/component.h"
-#include "platform/engine/service.h"
+#include "platform/engine/core/component.h"
+#include "platform/engine/core/service.h"
 
 namespace shooter {
 

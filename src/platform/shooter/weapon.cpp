@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/engine/log.h"
-#include "platform/engine/scene_object.h"
-#include "platform/engine/time.h"
-#include "platform/engine/transform.h"
-#include "platform/engine/world.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/core/scene_object.h"
+#include "platform/engine/core/time.h"
+#include "platform/engine/core/transform.h"
+#include "platform/engine/core/world.h"
 #include "platform/shooter/ammo_store.h"
 #include "platform/shooter/projectile.h"
 

@@ -5,9 +5,9 @@
 
 #include <glm/vec3.hpp>
 
-#include "platform/engine/component.h"
-#include "platform/engine/scenes.h"
-#include "platform/engine/ui.h"
+#include "platform/engine/core/component.h"
+#include "platform/engine/core/scenes.h"
+#include "platform/engine/ui/ui.h"
 #include "platform/shooter/hooks.h"
 
 namespace shooter {

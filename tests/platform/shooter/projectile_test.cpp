@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/engine/collider.h"
-#include "platform/engine/physics.h"
+#include "platform/engine/physics/collider.h"
+#include "platform/engine/physics/physics.h"
 #include "rig.h"
 
 using shooter_test::gun;

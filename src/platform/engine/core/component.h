@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/engine/core/describe.h"
+#include "platform/engine/core/ref.h"
+#include "platform/engine/core/sequence.h"
+
+namespace engine {
+
+class Collider;
+class Log;
+class Prefs;
+class SceneObject;
+class Transform;
+class World;
+
+using SequenceId = uint64_t;
+
+// Base of every game and platform component. The world calls the protected steps at fixed moments of an
+// object's life and of each frame; a class overrides only the steps it needs, and only components that
+// override onFrame are visited every frame.
+//
+// Each component class declares `static constexpr std::string_view kType` and may declare
+// `static void describe(engine::Describe<Self>&)` naming its operations and fields.
+class Component : public Tracked {
+ public:
+  ~Component() override = default;
+
+  SceneObject& object() const { return *object_; }
+  World& world() const;
+  Transform& transform() const;
+  Log& log() const;
+  Prefs& prefs() const;
+
+  const TypeInfo& typeInfo() const { return *info_; }
+  std::string_view typeName() const { return info_->name(); }
+  uint64_t creationOrder() const { return order_; }
+
+  bool enabled() const { return enabled_; }
+  // Disabling a component of an active object runs its deactivation step; enabling runs activation.
+  void setEnabled(bool enabled);
+  bool isActiveAndEnabled() const;
+
+  // Runs operation `op` of this component by name after `seconds` of scaled time. Delayed calls survive
+  // deactivation and are dropped with the component. An unknown name logs an error and schedules nothing.
+  bool callLater(std::string_view op, double seconds, Arg arg = {});
+  void cancelCalls(std::string_view op);
+  void cancelAllCalls();
+  bool hasPendingCall(std::string_view op) const;
+
+  // Runs operation `op` now; false (with an error line) when this class has no such operation.
+  bool invoke(std::string_view op, const Arg& arg = {});
+
+  // Starts a sequence owned by this component; it runs at once up to its first wait.
+  SequenceId startSequence(Sequence sequence);
+  void stopSequence(SequenceId id);
+  void stopAllSequences();
+  bool isSequenceRunning(SequenceId id) const;
+
+ protected:
+  Component() = default;
+
+  virtual void onCreate() {}
+  virtual void onActivate() {}
+  virtual void onFirstFrame() {}
+  // The base step takes the component out of the per-frame list, so classes without a per-frame step
+  // cost nothing per frame after their first.
+  virtual void onFrame();
+  virtual void onDeactivate() {}
+  virtual void onDestroy() {}
+  virtual void onTriggerEnter(Collider& /*other*/) {}
+
+ private:
+  friend class SceneObject;
+  friend class World;
+  friend void deliverTriggerEnter(Component& component, Collider& other);
+
+  SceneObject* object_ = nullptr;
+  const TypeInfo* info_ = nullptr;
+  uint64_t order_ = 0;
+  bool enabled_ = true;
+  bool created_ = false;    // onCreate has run
+  bool activated_ = false;  // onActivate has run without a matching onDeactivate
+  bool firstFrameDone_ = false;
+  bool firstFrameQueued_ = false;
+  bool noFrame_ = false;    // the class has no per-frame step (found on its first visit)
+  uint8_t frameState_ = 0;  // 0: not in the per-frame list, 1: joining it, 2: in it at frameSlot_
+  size_t frameSlot_ = 0;
+};
+
+// Calls the trigger step; physics reaches it through here so that onTriggerEnter stays protected.
+void deliverTriggerEnter(Component& component, Collider& other);
+
+}  // namespace engine

@@ -1,0 +1,70 @@
+#include "platform/engine/core/scene_object.h"
+
+#include "platform/engine/core/world.h"
+
+namespace engine {
+
+SceneObject::SceneObject(World& world, std::string name, SceneObject* parent)
+    : world_(world), name_(std::move(name)), parent_(parent), transform_(*this) {}
+
+SceneObject::~SceneObject() = default;
+
+void SceneObject::setActive(bool active) {
+  if (active == activeSelf_) return;
+  activeSelf_ = active;
+  if (!live_) return;
+  world_.propagateActive(*this, parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+SceneObject& SceneObject::createChild(std::string name) {
+  children_.push_back(std::make_unique<SceneObject>(world_, std::move(name), this));
+  SceneObject& child = *children_.back();
+  if (live_ && world_.building_ == 0) {
+    child.live_ = true;
+    child.activeInHierarchy_ = activeInHierarchy_ && child.activeSelf_;
+  }
+  return child;
+}
+
+SceneObject* SceneObject::find(std::string_view path) const {
+  const SceneObject* at = this;
+  while (!path.empty()) {
+    size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    const SceneObject* next = nullptr;
+    for (const auto& child : at->children_) {
+      if (child->name_ == part) {
+        next = child.get();
+        break;
+      }
+    }
+    if (!next) return nullptr;
+    at = next;
+  }
+  return const_cast<SceneObject*>(at);
+}
+
+std::string SceneObject::path() const {
+  return parent_ ? parent_->path() + "/" + name_ : name_;
+}
+
+bool SceneObject::setParent(SceneObject* parent, bool keepWorldPlace) {
+  return world_.reparent(*this, parent, keepWorldPlace);
+}
+
+SceneObject& SceneObject::root() {
+  SceneObject* at = this;
+  while (at->parent_) at = at->parent_;
+  return *at;
+}
+
+void SceneObject::attach(std::unique_ptr<Component> component, const TypeInfo& info) {
+  Component& c = *component;
+  c.object_ = this;
+  components_.push_back(std::move(component));
+  world_.registerComponent(c, info);
+  if (live_ && activeInHierarchy_) world_.activateComponent(c);
+}
+
+}  // namespace engine

@@ -1,0 +1,64 @@
+#include "platform/engine/core/transform.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/engine/core/scene_object.h"
+
+namespace engine {
+
+glm::vec3 Transform::position() const {
+  const SceneObject* parent = owner_.parent();
+  if (!parent) return localPosition_;
+  return glm::vec3(parent->transform().localToWorld() * glm::vec4(localPosition_, 1.f));
+}
+
+glm::quat Transform::rotation() const {
+  const SceneObject* parent = owner_.parent();
+  if (!parent) return localRotation_;
+  return parent->transform().rotation() * localRotation_;
+}
+
+void Transform::setPosition(glm::vec3 worldPosition) {
+  const SceneObject* parent = owner_.parent();
+  if (!parent) {
+    localPosition_ = worldPosition;
+    return;
+  }
+  localPosition_ =
+      glm::vec3(glm::inverse(parent->transform().localToWorld()) * glm::vec4(worldPosition, 1.f));
+}
+
+void Transform::setRotation(glm::quat worldRotation) {
+  const SceneObject* parent = owner_.parent();
+  glm::quat r = glm::normalize(worldRotation);
+  localRotation_ = parent ? glm::inverse(parent->transform().rotation()) * r : r;
+}
+
+void Transform::lookAt(glm::vec3 target, glm::vec3 worldUp) {
+  glm::vec3 dir = target - position();
+  if (glm::dot(dir, dir) < 1e-12f) return;
+  setRotation(lookRotation(dir, worldUp));
+}
+
+glm::mat4 Transform::localToWorld() const {
+  glm::mat4 local = glm::translate(glm::mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
+                    glm::scale(glm::mat4(1.f), localScale_);
+  const SceneObject* parent = owner_.parent();
+  return parent ? parent->transform().localToWorld() * local : local;
+}
+
+glm::quat lookRotation(glm::vec3 forward, glm::vec3 up) {
+  glm::vec3 f = glm::normalize(forward);
+  glm::vec3 r = glm::cross(up, f);
+  if (glm::dot(r, r) < 1e-12f) {
+    // Looking straight up or down: any right axis at a right angle will do.
+    r = glm::cross(glm::vec3(0, 0, 1), f);
+    if (glm::dot(r, r) < 1e-12f) r = glm::cross(glm::vec3(1, 0, 0), f);
+  }
+  r = glm::normalize(r);
+  glm::vec3 u = glm::cross(f, r);
+  glm::mat3 m(r, u, f);
+  return glm::normalize(glm::quat_cast(m));
+}
+
+}  // namespace engine

@@ -1,0 +1,724 @@
+#include "platform/engine/core/world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
+
+#include "platform/engine/store/prefs.h"
+
+namespace engine {
+
+namespace {
+template <typename Fn>
+void forSubtree(SceneObject& object, Fn&& fn) {
+  fn(object);
+  for (size_t i = 0; i < object.children().size(); ++i) forSubtree(*object.children()[i], fn);
+}
+
+void collectSubtree(SceneObject& object, std::vector<Ref<SceneObject>>& out) {
+  forSubtree(object, [&](SceneObject& o) { out.emplace_back(&o); });
+}
+}  // namespace
+
+World::World(WorldConfig config) : config_(std::move(config)), random_(config_.seed), app_(log_) {
+  if (config_.profilePath.empty()) {
+    prefs_ = std::make_unique<Prefs>(log_);
+  } else {
+    prefs_ = Prefs::open(config_.profilePath, log_);
+  }
+}
+
+World::~World() {
+  while (!roots_.empty()) destroyNow(*roots_.back());
+  while (!kept_.empty()) destroyNow(*kept_.back());
+  for (auto& e : sequences_) {
+    if (e->handle) e->handle.destroy();
+  }
+  sequences_.clear();
+  serviceOrder_.clear();
+  services_.clear();
+}
+
+// ---------------------------------------------------------------- objects
+
+SceneObject& World::createObject(std::string name, SceneObject* parent) {
+  if (parent) return parent->createChild(std::move(name));
+  roots_.push_back(std::make_unique<SceneObject>(*this, std::move(name), nullptr));
+  SceneObject& object = *roots_.back();
+  if (building_ == 0) {
+    object.live_ = true;
+    object.activeInHierarchy_ = object.activeSelf_;
+  }
+  return object;
+}
+
+SceneObject& World::instantiate(const Template& t, glm::vec3 position, glm::quat rotation,
+                                SceneObject* parent) {
+  ++building_;
+  SceneObject& root = createObject(t.name, parent);
+  if (t.build) t.build(root);
+  --building_;
+  root.transform().setPosition(position);
+  root.transform().setRotation(rotation);
+  if (building_ == 0) bringToLife(root);
+  return root;
+}
+
+void World::destroy(SceneObject& object) {
+  markPendingDestroy(object);
+}
+
+void World::destroy(SceneObject& object, double seconds) {
+  timedRemovals_.push_back(
+      {time_.scaledNs() + Time::toNs(std::max(0.0, seconds)), Ref<SceneObject>(&object)});
+}
+
+void World::destroyImmediate(SceneObject& object) {
+  destroyNow(object);
+}
+
+void World::keepAcrossLoads(SceneObject& object) {
+  SceneObject& root = object.root();
+  auto it = std::find_if(roots_.begin(), roots_.end(), [&](const auto& r) { return r.get() == &root; });
+  if (it == roots_.end()) return;  // already kept
+  kept_.push_back(std::move(*it));
+  roots_.erase(it);
+}
+
+bool World::reparent(SceneObject& object, SceneObject* parent, bool keepWorldPlace) {
+  if (parent == object.parent_) return true;
+  for (SceneObject* at = parent; at; at = at->parent_) {
+    if (at == &object) {
+      log_.errorf("cannot put {} under {}: it is that object or one of its children", object.path(),
+                  parent->path());
+      return false;
+    }
+  }
+  const glm::vec3 position = object.transform().position();
+  const glm::quat rotation = object.transform().rotation();
+  const glm::mat4 toWorld = object.transform().localToWorld();
+  const glm::vec3 scale{glm::length(glm::vec3(toWorld[0])), glm::length(glm::vec3(toWorld[1])),
+                        glm::length(glm::vec3(toWorld[2]))};
+  std::unique_ptr<SceneObject> owned = detach(object);
+  object.parent_ = parent;
+  if (parent) {
+    parent->children_.push_back(std::move(owned));
+  } else {
+    roots_.push_back(std::move(owned));
+  }
+  if (keepWorldPlace) {
+    object.transform().setPosition(position);
+    object.transform().setRotation(rotation);
+    glm::vec3 parentScale{1.f};
+    if (parent) {
+      const glm::mat4 parentToWorld = parent->transform().localToWorld();
+      parentScale = {glm::length(glm::vec3(parentToWorld[0])), glm::length(glm::vec3(parentToWorld[1])),
+                     glm::length(glm::vec3(parentToWorld[2]))};
+    }
+    object.transform().setLocalScale(scale / glm::max(parentScale, glm::vec3(1e-12f)));
+  }
+  // Leaving a parent that is marked for destruction saves the object, unless it was marked itself.
+  const bool markedItself = std::any_of(pendingDestroy_.begin(), pendingDestroy_.end(),
+                                        [&](const Ref<SceneObject>& r) { return r.get() == &object; });
+  if (!markedItself) {
+    const bool doomed = parent && parent->pendingDestroy_;
+    forSubtree(object, [doomed](SceneObject& o) { o.pendingDestroy_ = doomed; });
+  }
+  if (object.live_) propagateActive(object, parent ? parent->activeInHierarchy_ : true);
+  return true;
+}
+
+SceneObject* World::find(std::string_view path) const {
+  size_t slash = path.find('/');
+  std::string_view first = path.substr(0, slash);
+  std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  for (const auto* list : {&roots_, &kept_}) {
+    for (const auto& root : *list) {
+      if (root->name() != first) continue;
+      if (SceneObject* found = root->find(rest)) return found;
+    }
+  }
+  return nullptr;
+}
+
+const std::vector<Component*>& World::instancesOf(const TypeInfo& info) const {
+  static const std::vector<Component*> none;
+  auto it = instances_.find(&info);
+  return it == instances_.end() ? none : it->second;
+}
+
+SceneObject* World::findWithTag(std::string_view tag) const {
+  auto all = findAllWithTag(tag);
+  return all.empty() ? nullptr : all.front();
+}
+
+std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
+  std::vector<SceneObject*> out;
+  for (const auto* list : {&roots_, &kept_}) {
+    for (const auto& root : *list) {
+      forSubtree(*root, [&](SceneObject& o) {
+        if (o.activeInHierarchy() && !o.isPendingDestroy() && o.tag() == tag) out.push_back(&o);
+      });
+    }
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------- component bookkeeping
+
+void World::registerComponent(Component& c, const TypeInfo& info) {
+  c.info_ = &info;
+  c.order_ = nextOrder_++;
+  instances_[&info].push_back(&c);
+  allComponents_.push_back(&c);
+}
+
+void World::unregisterComponent(Component& c) {
+  stopSequencesOf(c);
+  removeFromFrameList(c);
+  // Destruction runs mostly newest first (teardown, scene switch), so search from the back.
+  auto& list = instances_[c.info_];
+  if (auto it = std::find(list.rbegin(), list.rend(), &c); it != list.rend())
+    list.erase(std::next(it).base());
+  auto it = std::find(allComponents_.rbegin(), allComponents_.rend(), &c);
+  if (it != allComponents_.rend()) {
+    *it = nullptr;
+    ++deadComponents_;
+  }
+  if (deadComponents_ > 64 && deadComponents_ * 2 > allComponents_.size()) {
+    std::erase(allComponents_, nullptr);
+    deadComponents_ = 0;
+  }
+}
+
+void World::bringToLife(SceneObject& object) {
+  // First every flag, so that components being created can find each other by type; then the steps.
+  forSubtree(object, [](SceneObject& o) {
+    o.live_ = true;
+    o.activeInHierarchy_ = (o.parent_ ? o.parent_->activeInHierarchy_ : true) && o.activeSelf_;
+  });
+  std::vector<Ref<SceneObject>> objects;
+  collectSubtree(object, objects);
+  for (auto& ref : objects) {
+    SceneObject* o = ref.get();
+    if (!o || !o->activeInHierarchy_) continue;
+    for (size_t i = 0; i < o->components_.size(); ++i) activateComponent(*o->components_[i]);
+  }
+}
+
+void World::propagateActive(SceneObject& object, bool parentActive) {
+  bool nowActive = parentActive && object.activeSelf_;
+  if (nowActive == object.activeInHierarchy_) return;
+  std::vector<Ref<SceneObject>> changed;
+  std::vector<SceneObject*> stack{&object};
+  while (!stack.empty()) {
+    SceneObject* o = stack.back();
+    stack.pop_back();
+    bool active =
+        (o->parent_ && o != &object ? o->parent_->activeInHierarchy_ : parentActive) && o->activeSelf_;
+    if (o != &object && active == o->activeInHierarchy_) continue;
+    o->activeInHierarchy_ = active;
+    changed.emplace_back(o);
+    for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
+  }
+  for (auto& ref : changed) {
+    SceneObject* o = ref.get();
+    if (!o) continue;
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component& c = *o->components_[i];
+      if (nowActive) {
+        if (o->activeInHierarchy_) activateComponent(c);
+      } else {
+        stopSequencesOf(c);
+        deactivateComponent(c);
+      }
+    }
+  }
+}
+
+void World::activateComponent(Component& c) {
+  if (!c.created_) {
+    c.created_ = true;
+    c.onCreate();
+  }
+  if (!c.enabled_ || c.activated_ || !c.object_->activeInHierarchy_) return;
+  c.activated_ = true;
+  c.onActivate();
+  if (!c.activated_) return;
+  if (c.firstFrameDone_) {
+    addToFrameList(c);
+  } else {
+    queueFirstFrame(c);
+  }
+}
+
+void World::deactivateComponent(Component& c) {
+  if (!c.activated_) return;
+  c.activated_ = false;
+  removeFromFrameList(c);
+  c.onDeactivate();
+}
+
+void World::addToFrameList(Component& c) {
+  if (c.noFrame_ || c.frameState_ != 0) return;
+  c.frameState_ = 1;
+  frameAdds_.push_back(&c);
+}
+
+void World::removeFromFrameList(Component& c) {
+  if (c.frameState_ == 1) {
+    std::erase(frameAdds_, &c);
+  } else if (c.frameState_ == 2) {
+    frameList_[c.frameSlot_] = nullptr;
+    frameListDirty_ = true;
+  }
+  c.frameState_ = 0;
+}
+
+void World::compactFrameList() {
+  if (!frameListDirty_ && frameAdds_.empty()) return;
+  if (frameListDirty_) std::erase(frameList_, nullptr);
+  if (!frameAdds_.empty()) {
+    auto byOrder = [](const Component* a, const Component* b) { return a->order_ < b->order_; };
+    std::sort(frameAdds_.begin(), frameAdds_.end(), byOrder);
+    size_t mid = frameList_.size();
+    frameList_.insert(frameList_.end(), frameAdds_.begin(), frameAdds_.end());
+    std::inplace_merge(frameList_.begin(), frameList_.begin() + static_cast<std::ptrdiff_t>(mid),
+                       frameList_.end(), byOrder);
+    frameAdds_.clear();
+  }
+  for (size_t i = 0; i < frameList_.size(); ++i) {
+    frameList_[i]->frameState_ = 2;
+    frameList_[i]->frameSlot_ = i;
+  }
+  frameListDirty_ = false;
+}
+
+void World::queueFirstFrame(Component& c) {
+  if (c.firstFrameQueued_) return;
+  c.firstFrameQueued_ = true;
+  firstFrameQueue_.emplace_back(&c);
+}
+
+// ---------------------------------------------------------------- destruction
+
+void World::markPendingDestroy(SceneObject& object) {
+  if (object.pendingDestroy_) return;
+  forSubtree(object, [](SceneObject& o) { o.pendingDestroy_ = true; });
+  pendingDestroy_.emplace_back(&object);
+}
+
+std::unique_ptr<SceneObject> World::detach(SceneObject& object) {
+  auto take = [&](std::vector<std::unique_ptr<SceneObject>>& list) -> std::unique_ptr<SceneObject> {
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &object; });
+    if (it == list.end()) return nullptr;
+    auto owned = std::move(*it);
+    list.erase(it);
+    return owned;
+  };
+  if (object.parent_) return take(object.parent_->children_);
+  if (auto owned = take(roots_)) return owned;
+  return take(kept_);
+}
+
+void World::destroyNow(SceneObject& object) {
+  if (object.destroying_) return;  // a destruction step asked again
+  std::vector<Ref<SceneObject>> subtree;
+  collectSubtree(object, subtree);
+  Ref<SceneObject> self(&object);
+  forSubtree(object, [](SceneObject& o) {
+    o.pendingDestroy_ = true;
+    o.destroying_ = true;
+  });
+  for (auto& ref : subtree) {
+    SceneObject* o = ref.get();
+    if (!o) continue;
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component& c = *o->components_[i];
+      stopSequencesOf(c);
+      deactivateComponent(c);
+    }
+  }
+  for (auto& ref : subtree) {
+    SceneObject* o = ref.get();
+    if (!o) continue;
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      Component& c = *o->components_[i];
+      if (c.created_) c.onDestroy();
+    }
+  }
+  if (!self) return;  // a destruction step destroyed it already
+  std::unique_ptr<SceneObject> owned = detach(object);
+  for (auto& ref : subtree) {
+    if (SceneObject* o = ref.get()) {
+      for (auto& c : o->components_) unregisterComponent(*c);
+    }
+  }
+  owned.reset();
+}
+
+// ---------------------------------------------------------------- frames
+
+void World::step() {
+  step(config_.fixedStepNs);
+}
+
+void World::step(int64_t realDeltaNs) {
+  time_.advance(realDeltaNs);
+  for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->onFrameStart(*this);
+  runFirstFrames();
+  runFrames();
+  resumeSequences();
+  runDueCalls();
+  runTimedRemovals();
+  destroyMarked();
+  advanceLoads();
+}
+
+void World::stepFrames(int frames) {
+  for (int i = 0; i < frames; ++i) step();
+}
+
+void World::runFor(double seconds) {
+  auto frames =
+      static_cast<int64_t>(std::ceil(Time::toNs(seconds) / static_cast<double>(config_.fixedStepNs) - 1e-9));
+  for (int64_t i = 0; i < frames; ++i) step();
+}
+
+void World::runFirstFrames() {
+  std::vector<Ref<Component>> queue;
+  queue.swap(firstFrameQueue_);
+  for (auto& ref : queue) {
+    Component* c = ref.get();
+    if (!c) continue;
+    c->firstFrameQueued_ = false;
+    if (c->firstFrameDone_ || !c->activated_ || c->object_->pendingDestroy_) continue;
+    c->firstFrameDone_ = true;
+    c->onFirstFrame();
+    if (c->activated_) addToFrameList(*c);
+  }
+}
+
+void World::runFrames() {
+  compactFrameList();
+  const size_t n = frameList_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = frameList_[i];
+    if (!c || c->object_->pendingDestroy_) continue;
+    c->onFrame();
+  }
+}
+
+void World::runTimedRemovals() {
+  const int64_t now = time_.scaledNs();
+  std::vector<Ref<SceneObject>> due;
+  std::erase_if(timedRemovals_, [&](TimedRemoval& r) {
+    if (!r.object) return true;
+    if (r.dueNs > now) return false;
+    due.push_back(r.object);
+    return true;
+  });
+  for (auto& ref : due) {
+    if (SceneObject* o = ref.get()) markPendingDestroy(*o);
+  }
+}
+
+void World::destroyMarked() {
+  while (!pendingDestroy_.empty()) {
+    std::vector<Ref<SceneObject>> batch;
+    batch.swap(pendingDestroy_);
+    for (auto& ref : batch) {
+      if (SceneObject* o = ref.get()) destroyNow(*o);
+    }
+  }
+}
+
+// ---------------------------------------------------------------- delayed calls
+
+bool World::callLater(Component& owner, std::string_view op, double seconds, Arg arg) {
+  const OpInfo* info = owner.typeInfo().op(op);
+  if (!info) {
+    log_.errorf("{} has no operation {} to call later", owner.typeName(), op);
+    return false;
+  }
+  auto converted = convertArg(arg, info->arg);
+  if (!converted) {
+    log_.errorf("{}.{} cannot take the argument '{}'", owner.typeName(), op, formatArg(arg));
+    return false;
+  }
+  const int64_t due = time_.scaledNs() + Time::toNs(std::max(0.0, seconds));
+  calls_.emplace(CallKey{due, nextCall_++}, Call{&owner, owner.lifeToken(), info, std::move(*converted)});
+  return true;
+}
+
+void World::cancelCalls(const Component& owner, std::string_view op) {
+  std::erase_if(calls_,
+                [&](const auto& kv) { return kv.second.owner == &owner && kv.second.op->name == op; });
+}
+
+void World::cancelAllCalls(const Component& owner) {
+  std::erase_if(calls_, [&](const auto& kv) { return kv.second.owner == &owner; });
+}
+
+bool World::hasPendingCall(const Component& owner, std::string_view op) const {
+  return std::any_of(calls_.begin(), calls_.end(), [&](const auto& kv) {
+    return kv.second.owner == &owner && !kv.second.life.expired() && kv.second.op->name == op;
+  });
+}
+
+void World::runDueCalls() {
+  const int64_t now = time_.scaledNs();
+  const uint64_t limit = nextCall_;  // calls made during this pass wait for the next frame
+  std::vector<CallKey> due;
+  for (const auto& [key, call] : calls_) {
+    if (key.first > now) break;
+    if (key.second < limit) due.push_back(key);
+  }
+  for (const CallKey& key : due) {
+    auto it = calls_.find(key);
+    if (it == calls_.end()) continue;  // cancelled by an earlier call of this pass
+    Call call = std::move(it->second);
+    calls_.erase(it);
+    if (call.life.expired()) continue;
+    call.op->invoke(*call.owner, call.arg);
+  }
+}
+
+// ---------------------------------------------------------------- sequences
+
+SequenceId World::startSequence(Component& owner, Sequence sequence) {
+  if (!sequence.valid()) return 0;
+  Sequence::Handle handle = sequence.release();
+  if (!owner.object().activeInHierarchy() || owner.object().isPendingDestroy()) {
+    log_.errorf("{} cannot start a sequence: its object {} is inactive", owner.typeName(),
+                owner.object().path());
+    handle.destroy();
+    return 0;
+  }
+  handle.promise().world = this;
+  handle.promise().owner = &owner;
+  auto entry = std::make_unique<SequenceEntry>();
+  entry->id = nextSequence_++;
+  entry->owner = &owner;
+  entry->life = owner.lifeToken();
+  entry->handle = handle;
+  SequenceEntry& e = *entry;
+  sequences_.push_back(std::move(entry));
+  resume(e);
+  return e.id;
+}
+
+bool World::resume(SequenceEntry& e) {
+  SequenceEntry* outer = runningSequence_;
+  runningSequence_ = &e;
+  e.running = true;
+  e.handle.resume();
+  e.running = false;
+  runningSequence_ = outer;
+  const bool finished = e.handle.done();
+  if (finished || e.stopped) {
+    e.stopped = true;
+    e.handle.destroy();
+    e.handle = {};
+  }
+  if (finished) {
+    // A parent awaiting this sequence goes on in the same frame.
+    for (size_t i = 0; i < sequences_.size(); ++i) {
+      SequenceEntry& p = *sequences_[i];
+      if (!p.stopped && p.handle && !p.running && p.handle.promise().wait.kind == Wait::Kind::Child &&
+          p.handle.promise().wait.child == e.id) {
+        resume(p);
+        break;
+      }
+    }
+  }
+  return finished;
+}
+
+void World::stopSequence(SequenceId id) {
+  for (auto& e : sequences_) {
+    if (e->id != id || e->stopped) continue;
+    e->stopped = true;
+    if (!e->running && e->handle) {
+      e->handle.destroy();
+      e->handle = {};
+    }
+  }
+  if (!resuming_ && !runningSequence_) reapSequences();
+}
+
+void World::stopSequencesOf(const Component& owner) {
+  bool any = false;
+  for (auto& e : sequences_) {
+    if (e->owner != &owner || e->stopped) continue;
+    any = true;
+    e->stopped = true;
+    if (!e->running && e->handle) {
+      e->handle.destroy();
+      e->handle = {};
+    }
+  }
+  if (any && !resuming_ && !runningSequence_) reapSequences();
+}
+
+bool World::isSequenceRunning(SequenceId id) const {
+  for (const auto& e : sequences_) {
+    if (e->id == id) return !e->stopped && e->handle && !e->life.expired();
+  }
+  return false;
+}
+
+size_t World::runningSequenceCount() const {
+  return static_cast<size_t>(std::count_if(sequences_.begin(), sequences_.end(),
+                                           [](const auto& e) { return !e->stopped && e->handle; }));
+}
+
+void World::resumeSequences() {
+  resuming_ = true;
+  const size_t count = sequences_.size();
+  const uint64_t frame = time_.frame();
+  for (size_t i = 0; i < count; ++i) {
+    SequenceEntry& e = *sequences_[i];
+    if (e.stopped || !e.handle || e.running) continue;
+    if (e.life.expired()) {
+      stopSequence(e.id);
+      continue;
+    }
+    const Wait& w = e.handle.promise().wait;
+    if (w.sinceFrame >= frame) continue;
+    bool ready = false;
+    switch (w.kind) {
+      case Wait::Kind::Frame:
+        ready = true;
+        break;
+      case Wait::Kind::Scaled:
+        ready = time_.scaledNs() >= w.untilNs;
+        break;
+      case Wait::Kind::Real:
+        ready = time_.realNs() >= w.untilNs;
+        break;
+      case Wait::Kind::Until:
+        ready = !w.predicate || w.predicate();
+        break;
+      case Wait::Kind::Child:
+        ready = !isSequenceRunning(w.child);
+        break;
+    }
+    if (ready && !e.stopped && e.handle) resume(e);
+  }
+  resuming_ = false;
+  reapSequences();
+}
+
+void World::reapSequences() {
+  std::erase_if(sequences_, [](const auto& e) { return e->stopped && !e->handle && !e->running; });
+}
+
+// ---------------------------------------------------------------- scenes
+
+bool World::requestLoad(const SceneInfo* scene, std::string_view what) {
+  if (!scene) {
+    log_.errorf("no scene {} to load", what);
+    return false;
+  }
+  if (asyncLoad_) {
+    log_.warningf("loading {} replaces the background load of {}", scene->name, asyncLoad_->sceneName());
+    asyncLoad_.reset();
+    asyncScene_.reset();
+  }
+  pendingLoad_ = *scene;
+  return true;
+}
+
+bool World::load(int index) {
+  return requestLoad(scenes_.byIndex(index), std::to_string(index));
+}
+bool World::load(std::string_view name) {
+  return requestLoad(scenes_.byName(name), name);
+}
+
+bool World::loadNow(int index) {
+  const SceneInfo* scene = scenes_.byIndex(index);
+  if (!scene) {
+    log_.errorf("no scene {} to load", index);
+    return false;
+  }
+  SceneInfo copy = *scene;
+  switchScene(copy);
+  return true;
+}
+
+bool World::loadNow(std::string_view name) {
+  const SceneInfo* scene = scenes_.byName(name);
+  if (!scene) {
+    log_.errorf("no scene {} to load", name);
+    return false;
+  }
+  SceneInfo copy = *scene;
+  switchScene(copy);
+  return true;
+}
+
+std::shared_ptr<AsyncLoad> World::loadAsync(std::string_view name) {
+  const SceneInfo* scene = scenes_.byName(name);
+  auto handle = std::make_shared<AsyncLoad>();
+  handle->scene_ = std::string(name);
+  if (!scene) {
+    log_.errorf("no scene {} to load", name);
+    return handle;  // never completes, like a load of a scene that is not in the build
+  }
+  asyncLoad_ = handle;
+  asyncScene_ = *scene;
+  handle->startedRealNs_ = time_.realNs();
+  return handle;
+}
+
+std::shared_ptr<AsyncLoad> World::loadAsync(int index) {
+  const SceneInfo* scene = scenes_.byIndex(index);
+  if (!scene) {
+    log_.errorf("no scene {} to load", index);
+    auto handle = std::make_shared<AsyncLoad>();
+    handle->scene_ = std::to_string(index);
+    return handle;
+  }
+  return loadAsync(scene->name);
+}
+
+void World::advanceLoads() {
+  if (pendingLoad_) {
+    SceneInfo scene = std::move(*pendingLoad_);
+    pendingLoad_.reset();
+    switchScene(scene);
+    return;
+  }
+  if (!asyncLoad_) return;
+  const double elapsed = Time::toSeconds(time_.realNs() - asyncLoad_->startedRealNs_);
+  const double share = config_.asyncLoadSeconds > 0 ? elapsed / config_.asyncLoadSeconds : 1.0;
+  asyncLoad_->progress_ = static_cast<float>(std::min(0.9, 0.9 * share));
+  if (share < 1.0 || !asyncLoad_->allowActivation) return;
+  auto handle = std::move(asyncLoad_);
+  SceneInfo scene = std::move(*asyncScene_);
+  asyncScene_.reset();
+  switchScene(scene);
+  handle->progress_ = 1.f;
+  handle->done_ = true;
+}
+
+void World::switchScene(const SceneInfo& scene) {
+  for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->onSceneUnload(*this);
+  while (!roots_.empty()) destroyNow(*roots_.back());
+  std::erase_if(timedRemovals_, [](const TimedRemoval& r) { return !r.object; });
+  current_ = SceneInfo{scene.index, scene.name, {}};
+  ++building_;
+  scene.build(*this);
+  --building_;
+  std::vector<Ref<SceneObject>> fresh;
+  for (auto& root : roots_) fresh.emplace_back(root.get());
+  for (auto& ref : fresh) {
+    if (SceneObject* root = ref.get(); root && !root->live_) bringToLife(*root);
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,263 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "platform/engine/app/app_services.h"
+#include "platform/engine/audio/audio.h"
+#include "platform/engine/core/component.h"
+#include "platform/engine/core/log.h"
+#include "platform/engine/core/random.h"
+#include "platform/engine/core/scene_object.h"
+#include "platform/engine/core/scenes.h"
+#include "platform/engine/core/service.h"
+#include "platform/engine/core/time.h"
+
+namespace engine {
+
+class Prefs;
+
+struct WorldConfig {
+  uint64_t seed = 1;
+  int64_t fixedStepNs = 16'666'667;  // 1/60 s
+  std::string profilePath;           // empty: a store in memory only
+  // Real seconds a background load takes to reach 0.9 in the headless run.
+  double asyncLoadSeconds = 0.5;
+};
+
+// Owns the scene objects of the running scene and the kept ones, runs the frame loop and holds the
+// world's services: time, scheduling, scenes, the player-settings store, log, audio, application.
+//
+// One frame, in this order: advance time -> contacts (services) -> first-frame steps of newly active
+// components -> per-frame steps in creation order -> resume sequences -> delayed calls that are due ->
+// timed removals that are due -> destroy what was marked -> scene switch (a load asked for, or a finished
+// background load whose activation is allowed). Work scheduled during a pass runs on a later frame.
+class World {
+ public:
+  explicit World(WorldConfig config = {});
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // --- objects
+  // A new root object of the running scene (or a child of `parent`).
+  SceneObject& createObject(std::string name, SceneObject* parent = nullptr);
+  SceneObject& instantiate(const Template& t, glm::vec3 position, glm::quat rotation = {1, 0, 0, 0},
+                           SceneObject* parent = nullptr);
+  // Marks the object for destruction at the end of the frame.
+  void destroy(SceneObject& object);
+  // Destroys the object after `seconds` of scaled time.
+  void destroy(SceneObject& object, double seconds);
+  // Destroys at once. Never from inside a step of a component of that object.
+  void destroyImmediate(SceneObject& object);
+  // Moves the object's root into the kept objects, which survive scene loads.
+  void keepAcrossLoads(SceneObject& object);
+  bool reparent(SceneObject& object, SceneObject* parent, bool keepWorldPlace);
+
+  const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
+  const std::vector<std::unique_ptr<SceneObject>>& keptRoots() const { return kept_; }
+  // By path from a root of the running scene or of the kept objects ("Canvas/PausePanel/ResumeButton").
+  SceneObject* find(std::string_view path) const;
+
+  // Components of exactly type T on objects active in the hierarchy, in creation order.
+  template <typename T>
+  T* findObjectOfType() const {
+    for (Component* c : instancesOf(typeInfo<T>())) {
+      if (c->object().activeInHierarchy() && !c->object().isPendingDestroy()) return static_cast<T*>(c);
+    }
+    return nullptr;
+  }
+  template <typename T>
+  std::vector<T*> findObjectsOfType() const {
+    std::vector<T*> out;
+    for (Component* c : instancesOf(typeInfo<T>())) {
+      if (c->object().activeInHierarchy() && !c->object().isPendingDestroy())
+        out.push_back(static_cast<T*>(c));
+    }
+    return out;
+  }
+  // Components derived from T (an interface), active only, in creation order.
+  template <typename T>
+  std::vector<T*> findObjectsOfBase() const {
+    std::vector<T*> out;
+    for (Component* c : allComponents_) {
+      if (!c || !c->object().activeInHierarchy() || c->object().isPendingDestroy()) continue;
+      if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    }
+    return out;
+  }
+  // Every live component of exactly this type, inactive ones included, in creation order.
+  const std::vector<Component*>& instancesOf(const TypeInfo& info) const;
+  SceneObject* findWithTag(std::string_view tag) const;
+  std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
+
+  // --- frames
+  // One frame of the fixed step (headless) or of a measured real duration (window).
+  void step();
+  void step(int64_t realDeltaNs);
+  void stepFrames(int frames);
+  // Fixed steps until `seconds` of real time are covered.
+  void runFor(double seconds);
+  int64_t fixedStepNs() const { return config_.fixedStepNs; }
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+
+  // --- scenes
+  SceneRegistry& scenes() { return scenes_; }
+  // Replaces the running scene at the end of the frame. Unknown scenes log an error and change nothing.
+  bool load(int index);
+  bool load(std::string_view name);
+  // Builds and switches to the scene at once (used to start a run, outside the frame loop).
+  bool loadNow(int index);
+  bool loadNow(std::string_view name);
+  std::shared_ptr<AsyncLoad> loadAsync(std::string_view name);
+  std::shared_ptr<AsyncLoad> loadAsync(int index);
+  const SceneInfo& currentScene() const { return current_; }
+
+  // --- services
+  Log& log() { return log_; }
+  Prefs& prefs() { return *prefs_; }
+  Random& random() { return random_; }
+  AppServices& app() { return app_; }
+  Audio& audio() { return audio_; }
+  // The platform service of type S, created on first use; lives as long as the world.
+  template <typename S>
+  S& service() {
+    auto it = services_.find(std::type_index(typeid(S)));
+    if (it == services_.end()) {
+      auto s = std::make_unique<S>(*this);
+      S& ref = *s;
+      serviceOrder_.push_back(s.get());
+      services_.emplace(std::type_index(typeid(S)), std::move(s));
+      return ref;
+    }
+    return static_cast<S&>(*it->second);
+  }
+  template <typename S>
+  S* findService() const {
+    auto it = services_.find(std::type_index(typeid(S)));
+    return it == services_.end() ? nullptr : static_cast<S*>(it->second.get());
+  }
+
+  // --- scheduling (used through Component)
+  bool callLater(Component& owner, std::string_view op, double seconds, Arg arg);
+  void cancelCalls(const Component& owner, std::string_view op);
+  void cancelAllCalls(const Component& owner);
+  bool hasPendingCall(const Component& owner, std::string_view op) const;
+  size_t pendingCallCount() const { return calls_.size(); }
+  SequenceId startSequence(Component& owner, Sequence sequence);
+  void stopSequence(SequenceId id);
+  void stopSequencesOf(const Component& owner);
+  bool isSequenceRunning(SequenceId id) const;
+  size_t runningSequenceCount() const;
+
+ private:
+  friend class SceneObject;
+  friend class Component;
+  friend class ChildAwaiter;
+
+  struct Call {
+    Component* owner;
+    std::weak_ptr<const char> life;
+    const OpInfo* op;
+    Arg arg;
+  };
+  using CallKey = std::pair<int64_t, uint64_t>;  // due time, creation number
+
+  struct SequenceEntry {
+    SequenceId id;
+    Component* owner;
+    std::weak_ptr<const char> life;
+    Sequence::Handle handle;
+    bool stopped = false;
+    bool running = false;
+  };
+
+  struct TimedRemoval {
+    int64_t dueNs;
+    Ref<SceneObject> object;
+  };
+
+  // Component bookkeeping.
+  void registerComponent(Component& c, const TypeInfo& info);
+  void unregisterComponent(Component& c);
+  void bringToLife(SceneObject& object);
+  void propagateActive(SceneObject& object, bool parentActive);
+  void activateComponent(Component& c);
+  void deactivateComponent(Component& c);
+  void addToFrameList(Component& c);
+  void removeFromFrameList(Component& c);
+  void compactFrameList();
+  void queueFirstFrame(Component& c);
+
+  void destroyNow(SceneObject& object);
+  void markPendingDestroy(SceneObject& object);
+  std::unique_ptr<SceneObject> detach(SceneObject& object);
+
+  void runFirstFrames();
+  void runFrames();
+  void resumeSequences();
+  void runDueCalls();
+  void runTimedRemovals();
+  void destroyMarked();
+  void advanceLoads();
+  void switchScene(const SceneInfo& scene);
+  bool requestLoad(const SceneInfo* scene, std::string_view what);
+  bool resume(SequenceEntry& e);
+  SequenceId startChild(Component& owner, Sequence child);
+  void reapSequences();
+
+  WorldConfig config_;
+  Log log_;
+  std::unique_ptr<Prefs> prefs_;
+  Random random_;
+  AppServices app_;
+  Audio audio_;
+  Time time_;
+  SceneRegistry scenes_;
+  SceneInfo current_;
+
+  std::vector<std::unique_ptr<SceneObject>> roots_;
+  std::vector<std::unique_ptr<SceneObject>> kept_;
+  int building_ = 0;  // > 0 while a scene or template is being built: lifecycle steps wait
+
+  uint64_t nextOrder_ = 1;
+  std::unordered_map<const TypeInfo*, std::vector<Component*>> instances_;
+  std::vector<Component*> allComponents_;  // creation order; nullptr where destroyed until compaction
+  size_t deadComponents_ = 0;
+
+  std::vector<Component*> frameList_;  // active components with a per-frame step, creation order
+  std::vector<Component*> frameAdds_;  // joining the list before the next per-frame pass
+  bool frameListDirty_ = false;
+  std::vector<Ref<Component>> firstFrameQueue_;
+
+  std::map<CallKey, Call> calls_;
+  uint64_t nextCall_ = 1;
+
+  std::vector<std::unique_ptr<SequenceEntry>> sequences_;
+  SequenceId nextSequence_ = 1;
+  SequenceEntry* runningSequence_ = nullptr;
+  bool resuming_ = false;  // inside the resume pass, which reaps once at its end
+
+  std::vector<TimedRemoval> timedRemovals_;
+  std::vector<Ref<SceneObject>> pendingDestroy_;
+
+  std::optional<SceneInfo> pendingLoad_;
+  std::shared_ptr<AsyncLoad> asyncLoad_;
+  std::optional<SceneInfo> asyncScene_;
+
+  std::unordered_map<std::type_index, std::unique_ptr<Service>> services_;
+  std::vector<Service*> serviceOrder_;
+};
+
+}  // namespace engine

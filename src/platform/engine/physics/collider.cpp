@@ -1,0 +1,188 @@
+#include "platform/engine/physics/collider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+#include "platform/engine/physics/physics.h"
+#include "platform/engine/physics/rigid_body.h"
+#include "platform/engine/core/scene_object.h"
+#include "platform/engine/physics/shape_queries.h"
+#include "platform/engine/core/world.h"
+
+namespace engine {
+
+namespace {
+
+struct Frame {
+  glm::vec3 origin;
+  glm::vec3 axes[3];  // unit
+  float scale[3];
+};
+
+Frame frameOf(const glm::mat4& m, glm::vec3 center) {
+  Frame f;
+  f.origin = glm::vec3(m * glm::vec4(center, 1.f));
+  const glm::vec3 fallback[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  for (int i = 0; i < 3; ++i) {
+    glm::vec3 column(m[i]);
+    float len = glm::length(column);
+    f.scale[i] = len;
+    f.axes[i] = len > 0.f ? column / len : fallback[i];
+  }
+  return f;
+}
+
+}  // namespace
+
+const std::string& Collider::tag() const {
+  return object().tag();
+}
+
+RigidBody* Collider::attachedRigidBody() const {
+  for (const SceneObject* o = &object(); o; o = o->parent()) {
+    if (auto* body = o->get<RigidBody>()) return body;
+  }
+  return nullptr;
+}
+
+glm::vec4 Collider::shapeValues() const {
+  switch (kind_) {
+    case WorldShape::Kind::Box:
+      return {static_cast<const BoxCollider*>(this)->size, 0.f};
+    case WorldShape::Kind::Sphere:
+      return {static_cast<const SphereCollider*>(this)->radius, 0.f, 0.f, 0.f};
+    case WorldShape::Kind::Capsule: {
+      auto* c = static_cast<const CapsuleCollider*>(this);
+      return {c->radius, c->height, 0.f, 0.f};
+    }
+  }
+  return glm::vec4(0.f);
+}
+
+bool Collider::chainUnchanged() const {
+  size_t depth = 0;
+  for (const SceneObject* o = &object(); o; o = o->parent(), ++depth) {
+    if (depth >= depth_) return false;
+    const ChainEntry& e = depth < kInlineDepth ? chain_[depth] : chainMore_[depth - kInlineDepth];
+    const Transform& t = o->transform();
+    if (e.object != o || e.position != t.localPosition() || e.rotation != t.localRotation() ||
+        e.scale != t.localScale()) {
+      return false;
+    }
+  }
+  return depth == depth_;
+}
+
+bool Collider::refresh() const {
+  if (seenCenter_ == center && values_ == shapeValues() && chainUnchanged()) return false;
+  depth_ = 0;
+  chainMore_.clear();
+  for (const SceneObject* o = &object(); o; o = o->parent(), ++depth_) {
+    const Transform& t = o->transform();
+    ChainEntry e{o, t.localPosition(), t.localRotation(), t.localScale()};
+    if (depth_ < kInlineDepth) {
+      chain_[depth_] = e;
+    } else {
+      chainMore_.push_back(e);
+    }
+  }
+  values_ = shapeValues();
+  seenCenter_ = center;
+  shape_ = computeShape(object().transform().localToWorld());
+  // A little slack so that rounding in the float bounds never drops a hit the exact test would find.
+  for (int i = 0; i < 3; ++i) {
+    float slack = 1e-4f * (1.f + std::max(std::abs(shape_.boundsMin[i]), std::abs(shape_.boundsMax[i])));
+    shape_.boundsMin[i] -= slack;
+    shape_.boundsMax[i] += slack;
+  }
+  ++shapeVersion_;
+  return true;
+}
+
+const WorldShape& Collider::worldShape() const {
+  refresh();
+  return shape_;
+}
+
+bool Collider::intersect(const Ray& ray, float maxDistance, RaycastHit& hit) const {
+  const WorldShape& s = worldShape();
+  float distance = 0.f;
+  glm::vec3 normal(0.f);
+  if (!shapes::raycast(s, ray.origin, ray.direction, maxDistance, distance, normal)) return false;
+  hit.collider = const_cast<Collider*>(this);
+  hit.distance = distance;
+  hit.point = ray.pointAt(distance);
+  hit.normal = normal;
+  return true;
+}
+
+bool Collider::overlaps(const Collider& other) const {
+  const WorldShape& a = worldShape();
+  const WorldShape& b = other.worldShape();
+  return shapes::boundsOverlap(a, b) && shapes::overlap(a, b);
+}
+
+void Collider::onCreate() {
+  world().service<Physics>().add(*this);
+}
+
+void Collider::onDestroy() {
+  if (auto* physics = world().findService<Physics>()) physics->remove(*this);
+}
+
+// ---------------------------------------------------------------- shapes
+
+WorldShape BoxCollider::computeShape(const glm::mat4& m) const {
+  Frame f = frameOf(m, center);
+  WorldShape s;
+  s.kind = WorldShape::Kind::Box;
+  s.center = f.origin;
+  glm::vec3 extent(0.f);
+  for (int i = 0; i < 3; ++i) {
+    s.axes[i] = f.axes[i];
+    s.halfExtents[i] = 0.5f * std::abs(size[i]) * f.scale[i];
+    extent += glm::abs(f.axes[i]) * s.halfExtents[i];
+  }
+  s.boundsMin = s.center - extent;
+  s.boundsMax = s.center + extent;
+  return s;
+}
+
+WorldShape SphereCollider::computeShape(const glm::mat4& m) const {
+  Frame f = frameOf(m, center);
+  float scale = std::max({f.scale[0], f.scale[1], f.scale[2]});
+  return shapes::makeSphere(f.origin, std::abs(radius) * scale);
+}
+
+WorldShape CapsuleCollider::computeShape(const glm::mat4& m) const {
+  Frame f = frameOf(m, center);
+  WorldShape s;
+  s.kind = WorldShape::Kind::Capsule;
+  s.center = f.origin;
+  s.radius = std::abs(radius) * std::max(f.scale[0], f.scale[2]);
+  float half = std::max(0.f, 0.5f * std::abs(height) * f.scale[1] - s.radius);
+  s.p0 = f.origin - f.axes[1] * half;
+  s.p1 = f.origin + f.axes[1] * half;
+  s.boundsMin = glm::min(s.p0, s.p1) - glm::vec3(s.radius);
+  s.boundsMax = glm::max(s.p0, s.p1) + glm::vec3(s.radius);
+  return s;
+}
+
+void BoxCollider::describe(Describe<BoxCollider>& d) {
+  d.field("isTrigger", &BoxCollider::isTrigger).field("center", &BoxCollider::center);
+  d.field("size", &BoxCollider::size);
+}
+
+void SphereCollider::describe(Describe<SphereCollider>& d) {
+  d.field("isTrigger", &SphereCollider::isTrigger).field("center", &SphereCollider::center);
+  d.field("radius", &SphereCollider::radius);
+}
+
+void CapsuleCollider::describe(Describe<CapsuleCollider>& d) {
+  d.field("isTrigger", &CapsuleCollider::isTrigger).field("center", &CapsuleCollider::center);
+  d.field("radius", &CapsuleCollider::radius).field("height", &CapsuleCollider::height);
+}
+
+}  // namespace engine

@@ -1,0 +1,330 @@
+#include "platform/engine/store/prefs.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+#include <utility>
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include "platform/engine/core/log.h"
+#include "platform/engine/store/prefs_checkpointer.h"
+#include "platform/engine/store/prefs_db.h"
+
+namespace fs = std::filesystem;
+
+namespace engine {
+
+namespace {
+
+std::string utcStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+  return text;
+}
+
+fs::path homeFolder() {
+  if (const char* home = std::getenv("HOME"); home && *home) return home;
+  if (const passwd* user = getpwuid(getuid()); user && user->pw_dir) return user->pw_dir;
+  return fs::current_path();
+}
+
+}  // namespace
+
+Prefs::Prefs(Log& log) : log_(log), loaded_(true) {}
+
+Prefs::Prefs(Log& log, std::string path, PrefsOptions options)
+    : log_(log), path_(std::move(path)), options_(options), loaded_(false) {}
+
+std::unique_ptr<Prefs> Prefs::open(const std::string& path, Log& log, PrefsOptions options) {
+  if (path.empty()) {
+    log.error("profile: no profile file given; the profile is kept in memory only");
+    return std::make_unique<Prefs>(log);
+  }
+  std::unique_ptr<Prefs> prefs(new Prefs(log, path, options));
+  if (!prefs->connect()) {
+    prefs->trouble(
+        fmt::format("profile: cannot open {} ({}); the profile is kept in memory until it can be saved", path,
+                    prefs->lastError_));
+  }
+  return prefs;
+}
+
+std::string Prefs::defaultPath() {
+  fs::path base;
+  // Relative values of XDG_DATA_HOME are invalid and to be ignored.
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute()) {
+    base = xdg;
+  } else {
+    base = homeFolder() / ".local" / "share";
+  }
+  const fs::path folder = base / "gravefire";
+  std::error_code ec;
+  fs::create_directories(folder, ec);  // a failure shows, with its reason, when the store opens the file
+  return (folder / "profile.db").string();
+}
+
+Prefs::~Prefs() {
+  // A file deleted since the last look gets this run's profile written again before the game ends.
+  const bool unsaved = !pending_.empty() || (db_ && db_->fileMoved());
+  if (onDisk() && unsaved && !flushPending()) {
+    log_.errorf("profile: {} change(s) could not be saved to {} before closing ({})", pending_.size(), path_,
+                lastError_);
+  }
+  disconnect(false);
+}
+
+const PrefsValue* Prefs::find(std::string_view key) const {
+  const auto it = values_.find(key);
+  return it == values_.end() ? nullptr : &it->second;
+}
+
+int Prefs::getInt(std::string_view key, int def) const {
+  const PrefsValue* value = find(key);
+  const int* i = value ? std::get_if<int>(value) : nullptr;
+  return i ? *i : def;
+}
+
+float Prefs::getFloat(std::string_view key, float def) const {
+  const PrefsValue* value = find(key);
+  const float* f = value ? std::get_if<float>(value) : nullptr;
+  return f ? *f : def;
+}
+
+std::string Prefs::getString(std::string_view key, std::string_view def) const {
+  const PrefsValue* value = find(key);
+  const std::string* s = value ? std::get_if<std::string>(value) : nullptr;
+  return s ? *s : std::string(def);
+}
+
+void Prefs::setInt(std::string_view key, int value) {
+  store(key, PrefsValue(value));
+}
+
+void Prefs::setFloat(std::string_view key, float value) {
+  store(key, PrefsValue(value));
+}
+
+void Prefs::setString(std::string_view key, std::string_view value) {
+  store(key, PrefsValue(std::string(value)));
+}
+
+void Prefs::deleteKey(std::string_view key) {
+  const auto it = values_.find(key);
+  if (it != values_.end()) {
+    const std::string erased = it->first;
+    values_.erase(it);
+    persist(erased);
+  } else if (onDisk() && !loaded_) {
+    // The file has not been read yet and may hold the key.
+    persist(key);
+  } else if (onDisk() && !pending_.empty()) {
+    flushPending();
+  }
+}
+
+std::uint64_t Prefs::checkpointsCompleted() const {
+  return checkpointsBefore_ + (checkpointer_ ? checkpointer_->completed() : 0);
+}
+
+bool Prefs::checkpointInProgress() const {
+  return checkpointer_ && !checkpointer_->idle();
+}
+
+void Prefs::store(std::string_view key, PrefsValue value) {
+  auto it = values_.find(key);
+  if (it != values_.end() && sameStored(it->second, value)) {
+    // Nothing to write for this key; still a chance to save what an earlier failure left waiting.
+    if (onDisk() && !pending_.empty()) flushPending();
+    return;
+  }
+  if (it == values_.end()) {
+    it = values_.emplace(std::string(key), std::move(value)).first;
+  } else {
+    it->second = std::move(value);
+  }
+  persist(it->first);
+}
+
+void Prefs::persist(std::string_view key) {
+  if (!onDisk()) return;
+  reportCheckpointer();
+  const bool direct = pending_.empty() && db_ && !fileMovedCheck();
+  if (direct) {
+    if (db_->write(key, find(key))) {
+      ++writes_;
+      return;
+    }
+    pending_.emplace(key);
+    dropAfterFailure();
+  } else {
+    pending_.emplace(key);
+  }
+  if (!flushPending()) {
+    trouble(fmt::format("profile: could not save \"{}\" to {} ({}); keeping it in memory and saving it later",
+                        key, path_, lastError_));
+  }
+}
+
+bool Prefs::flushPending() {
+  // Two rounds: a file found damaged in the first is moved aside and the second writes a fresh one.
+  for (int round = 0; round < 2; ++round) {
+    if (db_ && db_->fileMoved()) {
+      log_.errorf(
+          "profile: {} was moved or deleted while the game was running; saving the profile there again",
+          path_);
+      disconnect(false);
+      markAllPending();
+    }
+    if (!db_ && !connect()) return false;
+    if (pending_.empty() || commitPending()) return true;
+    dropAfterFailure();
+  }
+  return false;
+}
+
+bool Prefs::commitPending() {
+  if (!db_->begin()) return false;
+  for (const std::string& key : pending_) {
+    if (!db_->write(key, find(key))) {
+      db_->rollback();
+      return false;
+    }
+  }
+  if (!db_->commit()) {
+    db_->rollback();
+    return false;
+  }
+  ++writes_;
+  const std::size_t saved = pending_.size();
+  pending_.clear();
+  if (failing_) {
+    log_.infof("profile: saved {} waiting change(s) to {}", saved, path_);
+    failing_ = false;
+  }
+  return true;
+}
+
+void Prefs::dropAfterFailure() {
+  lastError_ = db_->error();
+  if (db_->lastFailureIsCorruption()) {
+    disconnect(true);
+    moveAside(lastError_);
+  } else if (!db_->lastFailureIsBusy()) {
+    // Reopen next time: the connection may hold a file that is gone or was opened read-only.
+    disconnect(false);
+  }
+}
+
+bool Prefs::connect() {
+  std::unique_ptr<PrefsDb> db = openFile();
+  if (!db) return false;
+  db_ = std::move(db);
+  checkpointer_ = std::make_unique<PrefsCheckpointer>(path_, options_.checkpointPages);
+  checkpointer_->watch(db_->handle());
+  return true;
+}
+
+std::unique_ptr<PrefsDb> Prefs::openFile() {
+  const fs::path folder = fs::path(path_).parent_path();
+  std::error_code ec;
+  if (!folder.empty()) fs::create_directories(folder, ec);
+  if (ec) {
+    lastError_ = fmt::format("cannot create the folder {}: {}", folder.string(), ec.message());
+    return nullptr;
+  }
+  for (int attempt = 0;; ++attempt) {
+    auto db = std::make_unique<PrefsDb>();
+    PrefsDb::Open result = db->open(path_);
+    if (result == PrefsDb::Open::Ok && !loaded_) {
+      Values found;
+      result = db->load([&](std::string key,
+                            PrefsValue value) { found.insert_or_assign(std::move(key), std::move(value)); },
+                        [&](std::string_view key, std::string_view why) {
+                          log_.errorf("profile: ignoring the stored \"{}\" in {}: {}", key, path_, why);
+                        });
+      if (result == PrefsDb::Open::Ok) {
+        // Changes made while the file could not be read win over what it held.
+        for (auto& [key, value] : found) {
+          if (!pending_.contains(key)) values_.insert_or_assign(key, std::move(value));
+        }
+        loaded_ = true;
+      }
+    }
+    if (result == PrefsDb::Open::Ok) return db;
+    lastError_ = db->error();
+    if (result == PrefsDb::Open::Failed || attempt > 0) return nullptr;
+    db->closeAsIs();
+    if (!moveAside(lastError_)) return nullptr;
+  }
+}
+
+bool Prefs::moveAside(const std::string& why) {
+  const std::string stamped = path_ + ".corrupt-" + utcStamp();
+  std::string aside = stamped;
+  std::error_code ec;
+  for (int n = 2; fs::exists(aside, ec) || fs::exists(aside + "-wal", ec); ++n) {
+    aside = stamped + "-" + std::to_string(n);
+  }
+  fs::rename(path_, aside, ec);
+  // The journals go with it: a stale log next to a fresh file would be replayed into it.
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    std::error_code exists;
+    if (!ec && fs::exists(path_ + suffix, exists)) fs::rename(path_ + suffix, aside + suffix, ec);
+  }
+  if (ec) {
+    lastError_ = fmt::format("{}; moving it aside failed: {}", why, ec.message());
+    log_.errorf("profile: {} is unreadable ({}) and could not be moved to {}: {}", path_, why, aside,
+                ec.message());
+    return false;
+  }
+  log_.errorf("profile: {} is unreadable ({}); moved it to {} and started a fresh profile file", path_, why,
+              aside);
+  // The fresh file starts from what this run holds.
+  loaded_ = true;
+  markAllPending();
+  return true;
+}
+
+void Prefs::disconnect(bool keepFilesAsTheyAre) {
+  if (checkpointer_) {
+    if (db_) checkpointer_->unwatch(db_->handle());
+    reportCheckpointer();
+    checkpointsBefore_ += checkpointer_->completed();
+    checkpointer_.reset();
+  }
+  if (db_ && keepFilesAsTheyAre) db_->closeAsIs();
+  db_.reset();
+}
+
+bool Prefs::fileMovedCheck() {
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastFileCheck_ < options_.fileCheckInterval) return false;
+  lastFileCheck_ = now;
+  return db_->fileMoved();
+}
+
+void Prefs::markAllPending() {
+  for (const auto& entry : values_) pending_.insert(entry.first);
+}
+
+void Prefs::trouble(const std::string& line) {
+  if (failing_) return;
+  log_.error(line);
+  failing_ = true;
+}
+
+void Prefs::reportCheckpointer() {
+  if (!checkpointer_) return;
+  if (std::optional<std::string> failure = checkpointer_->takeFailure()) {
+    log_.errorf("profile: background checkpoint of {}: {}", path_, *failure);
+  }
+}
+
+}  // namespace engine

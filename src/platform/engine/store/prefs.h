@@ -1,0 +1,106 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/engine/store/prefs_value.h"
+
+namespace engine {
+
+class Log;
+class PrefsDb;
+class PrefsCheckpointer;
+
+struct PrefsOptions {
+  // Length of the write-ahead log, in pages, past which the background thread checkpoints it.
+  int checkpointPages = 1000;
+  // How often a set looks whether the file is still the one opened (it costs a stat). Sets that reach a
+  // deleted file in between are not lost: once noticed, the whole profile is written again from memory.
+  std::chrono::milliseconds fileCheckInterval{250};
+};
+
+// The player-settings store: integer, float and text values under case-sensitive keys, each read with
+// the reader's own default. A key holds one kind at a time; read with another kind it answers the
+// reader's default, and a set of another kind replaces value and kind.
+//
+// Reads come from memory. On a file, every set and delete is committed before it returns, so killing the
+// process afterwards loses nothing. Nothing fails towards the caller: an unreadable file is moved aside
+// and a fresh profile starts; a write that fails is logged, served from memory meanwhile and written at
+// the next set or delete (or when the store closes) once the disk takes it again. Main thread only.
+class Prefs {
+ public:
+  // In memory only: the same behaviour, nothing on disk.
+  explicit Prefs(Log& log);
+  static std::unique_ptr<Prefs> open(const std::string& path, Log& log, PrefsOptions options = {});
+  // $XDG_DATA_HOME/gravefire/profile.db, else $HOME/.local/share/gravefire/profile.db; creates the folder.
+  static std::string defaultPath();
+  ~Prefs();
+  Prefs(const Prefs&) = delete;
+  Prefs& operator=(const Prefs&) = delete;
+
+  int getInt(std::string_view key, int def = 0) const;
+  float getFloat(std::string_view key, float def = 0.f) const;
+  std::string getString(std::string_view key, std::string_view def = "") const;
+  void setInt(std::string_view key, int value);
+  void setFloat(std::string_view key, float value);
+  void setString(std::string_view key, std::string_view value);
+  void deleteKey(std::string_view key);
+
+  // Empty when in memory only.
+  const std::string& path() const { return path_; }
+  // Transactions committed to the file by this store.
+  std::uint64_t writesCommitted() const { return writes_; }
+  // Keys whose latest change is not on disk yet.
+  std::size_t pendingWrites() const { return pending_.size(); }
+  // Background checkpoints completed by this store.
+  std::uint64_t checkpointsCompleted() const;
+  // A background checkpoint is asked for or running.
+  bool checkpointInProgress() const;
+
+ private:
+  Prefs(Log& log, std::string path, PrefsOptions options);
+  bool onDisk() const { return !path_.empty(); }
+  const PrefsValue* find(std::string_view key) const;
+  void store(std::string_view key, PrefsValue value);
+  void persist(std::string_view key);
+  // Writes every waiting change in one transaction, reopening the file if needed; true when none is left.
+  bool flushPending();
+  bool commitPending();
+  void dropAfterFailure();
+  bool connect();
+  std::unique_ptr<PrefsDb> openFile();
+  bool moveAside(const std::string& why);
+  void disconnect(bool keepFilesAsTheyAre);
+  void markAllPending();
+  // Logs the first failure of a run of failures; the next successful save ends the run.
+  void trouble(const std::string& line);
+  void reportCheckpointer();
+  bool fileMovedCheck();
+
+  using Values = std::unordered_map<std::string, PrefsValue, PrefsKeyHash, std::equal_to<>>;
+  using Keys = std::unordered_set<std::string, PrefsKeyHash, std::equal_to<>>;
+
+  Log& log_;
+  const std::string path_;
+  const PrefsOptions options_;
+  Values values_;
+  // Keys whose in-memory state (a value, or absence after a delete) still has to reach the file.
+  Keys pending_;
+  // values_ reflects the file's contents; false until a first successful open has loaded them.
+  bool loaded_;
+  bool failing_ = false;
+  std::string lastError_;
+  std::uint64_t writes_ = 0;
+  std::uint64_t checkpointsBefore_ = 0;
+  std::chrono::steady_clock::time_point lastFileCheck_{};
+  std::unique_ptr<PrefsDb> db_;
+  std::unique_ptr<PrefsCheckpointer> checkpointer_;
+};
+
+}  // namespace engine

@@ -1,0 +1,293 @@
+#include "platform/engine/store/prefs_db.h"
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <string>
+
+#include <fmt/format.h>
+#include <sqlite3.h>
+
+namespace engine {
+
+namespace {
+
+constexpr int kKindInt = 0;
+constexpr int kKindFloat = 1;
+constexpr int kKindText = 2;
+
+// SQLite binds a null pointer as NULL, so an empty view must still point somewhere.
+const char* textOf(std::string_view s) {
+  return s.empty() ? "" : s.data();
+}
+
+bool isCorruption(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
+}
+
+}  // namespace
+
+PrefsDb::~PrefsDb() {
+  close();
+}
+
+PrefsDb::Open PrefsDb::open(const std::string& path) {
+  close();
+  const int rc = sqlite3_open_v2(path.c_str(), &db_,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    noteFailure(rc);
+    close();
+    std::error_code ec;
+    // A file that exists but cannot be opened is unreadable; a missing folder or a directory is not ours to
+    // move.
+    return std::filesystem::is_regular_file(path, ec) ? Open::Unreadable : Open::Failed;
+  }
+  sqlite3_extended_result_codes(db_, 1);
+  if (sqlite3_db_readonly(db_, "main") == 1) {
+    error_ = "the file is read-only";
+    close();
+    return Open::Failed;
+  }
+  // Another copy of the game may be in the middle of a write; waiting a little is fine at open only.
+  sqlite3_busy_timeout(db_, 1000);
+
+  sqlite3_stmt* check = nullptr;
+  if (!prepare("PRAGMA quick_check", &check)) return isCorruption(lastRc_) ? Open::Unreadable : Open::Failed;
+  int rows = 0;
+  bool ok = true;
+  int stepRc = SQLITE_ROW;
+  while ((stepRc = sqlite3_step(check)) == SQLITE_ROW) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+    if (++rows == 1 && text && std::string_view(text) == "ok") continue;
+    ok = false;
+    if (rows == 1) error_ = fmt::format("integrity check: {}", text ? text : "?");
+  }
+  sqlite3_finalize(check);
+  if (stepRc != SQLITE_DONE) {
+    noteFailure(stepRc);
+    return isCorruption(stepRc) ? Open::Unreadable : Open::Failed;
+  }
+  if (!ok) return Open::Unreadable;
+
+  // Nothing is written before the file is known to be a profile of ours (or empty): a file of anything
+  // else is moved aside exactly as it was.
+  bool hasTable = false;
+  if (const Open schema = checkSchema(hasTable); schema != Open::Ok) return schema;
+  if (hasTable && !prepareStatements()) {
+    return (lastRc_ & 0xff) == SQLITE_ERROR || isCorruption(lastRc_) ? Open::Unreadable : Open::Failed;
+  }
+
+  // The game's connection never checkpoints (wal_autocheckpoint=0): checkpoints fsync and would stall a
+  // frame, so the background checkpointer runs them.
+  if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=NORMAL") ||
+      !exec("PRAGMA wal_autocheckpoint=0")) {
+    return isCorruption(lastRc_) ? Open::Unreadable : Open::Failed;
+  }
+  sqlite3_stmt* mode = nullptr;
+  if (prepare("PRAGMA journal_mode", &mode) && sqlite3_step(mode) == SQLITE_ROW) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(mode, 0));
+    ok = text && std::string_view(text) == "wal";
+  } else {
+    ok = false;
+  }
+  sqlite3_finalize(mode);
+  if (!ok) {
+    error_ = "the file cannot use a write-ahead log";
+    close();
+    return Open::Failed;
+  }
+  if (!hasTable && (!exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT "
+                          "NULL, value) WITHOUT ROWID") ||
+                    !prepareStatements())) {
+    return isCorruption(lastRc_) ? Open::Unreadable : Open::Failed;
+  }
+  // From here on a busy file fails the write at once (it is retried later) instead of stalling a frame.
+  sqlite3_busy_timeout(db_, 0);
+  return Open::Ok;
+}
+
+PrefsDb::Open PrefsDb::load(const RowFn& onRow, const BadRowFn& onBadRow) {
+  sqlite3_stmt* select = nullptr;
+  if (!prepare("SELECT key, kind, value FROM prefs", &select)) {
+    return isCorruption(lastRc_) ? Open::Unreadable : Open::Failed;
+  }
+  int rc = SQLITE_ROW;
+  while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+    const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
+    std::string key(keyText ? keyText : "", static_cast<size_t>(sqlite3_column_bytes(select, 0)));
+    const sqlite3_int64 kind = sqlite3_column_int64(select, 1);
+    const int type = sqlite3_column_type(select, 2);
+    if (sqlite3_column_type(select, 1) != SQLITE_INTEGER) {
+      onBadRow(key, "no kind");
+    } else if (kind == kKindInt) {
+      const sqlite3_int64 v = sqlite3_column_int64(select, 2);
+      if (type != SQLITE_INTEGER || v < std::numeric_limits<int>::min() ||
+          v > std::numeric_limits<int>::max()) {
+        onBadRow(key, "not a 32-bit integer");
+      } else {
+        onRow(std::move(key), PrefsValue(static_cast<int>(v)));
+      }
+    } else if (kind == kKindFloat) {
+      // SQLite keeps a NaN as NULL.
+      if (type == SQLITE_FLOAT) {
+        onRow(std::move(key), PrefsValue(static_cast<float>(sqlite3_column_double(select, 2))));
+      } else if (type == SQLITE_NULL) {
+        onRow(std::move(key), PrefsValue(std::numeric_limits<float>::quiet_NaN()));
+      } else {
+        onBadRow(key, "not a float");
+      }
+    } else if (kind == kKindText) {
+      if (type != SQLITE_TEXT) {
+        onBadRow(key, "not a text");
+      } else {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 2));
+        onRow(std::move(key), PrefsValue(std::string(text ? text : "",
+                                                     static_cast<size_t>(sqlite3_column_bytes(select, 2)))));
+      }
+    } else {
+      onBadRow(key, fmt::format("unknown kind {}", kind));
+    }
+  }
+  sqlite3_finalize(select);
+  if (rc != SQLITE_DONE) {
+    noteFailure(rc);
+    return isCorruption(rc) ? Open::Unreadable : Open::Failed;
+  }
+  return Open::Ok;
+}
+
+bool PrefsDb::write(std::string_view key, const PrefsValue* value) {
+  if (!db_) return false;
+  sqlite3_stmt* stmt = value ? upsert_ : erase_;
+  sqlite3_bind_text(stmt, 1, textOf(key), static_cast<int>(key.size()), SQLITE_STATIC);
+  if (value) {
+    sqlite3_bind_int(stmt, 2, static_cast<int>(value->index()));
+    if (const int* i = std::get_if<int>(value)) {
+      sqlite3_bind_int(stmt, 3, *i);
+    } else if (const float* f = std::get_if<float>(value)) {
+      if (std::isnan(*f)) {
+        sqlite3_bind_null(stmt, 3);
+      } else {
+        sqlite3_bind_double(stmt, 3, static_cast<double>(*f));
+      }
+    } else {
+      const std::string& s = std::get<std::string>(*value);
+      sqlite3_bind_text(stmt, 3, textOf(s), static_cast<int>(s.size()), SQLITE_STATIC);
+    }
+  }
+  return step(stmt);
+}
+
+bool PrefsDb::begin() {
+  return db_ && step(begin_);
+}
+
+bool PrefsDb::commit() {
+  return db_ && step(commit_);
+}
+
+void PrefsDb::rollback() {
+  if (db_ && !sqlite3_get_autocommit(db_)) {
+    sqlite3_step(rollback_);
+    sqlite3_reset(rollback_);
+  }
+}
+
+bool PrefsDb::fileMoved() const {
+  int moved = 0;
+  return db_ && sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;
+}
+
+bool PrefsDb::lastFailureIsCorruption() const {
+  return isCorruption(lastRc_);
+}
+
+bool PrefsDb::lastFailureIsBusy() const {
+  const int primary = lastRc_ & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+void PrefsDb::closeAsIs() {
+  if (db_) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  close();
+}
+
+PrefsDb::Open PrefsDb::checkSchema(bool& hasTable) {
+  sqlite3_stmt* stmt = nullptr;
+  if (!prepare("SELECT type, name, tbl_name FROM sqlite_schema", &stmt)) {
+    return isCorruption(lastRc_) ? Open::Unreadable : Open::Failed;
+  }
+  Open result = Open::Ok;
+  int rc = SQLITE_ROW;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+    const auto* table = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
+    const std::string_view t = type ? type : "", n = name ? name : "", tbl = table ? table : "";
+    if (t == "table" && n == "prefs") {
+      hasTable = true;
+    } else if (!(t == "index" && tbl == "prefs" && n.starts_with("sqlite_autoindex_"))) {
+      error_ = fmt::format("it holds {} {} of something else", t, n);
+      result = Open::Unreadable;
+    }
+  }
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_DONE) {
+    noteFailure(rc);
+    return isCorruption(rc) ? Open::Unreadable : Open::Failed;
+  }
+  return result;
+}
+
+bool PrefsDb::prepareStatements() {
+  // A table of another shape under our name fails here.
+  return prepare(
+             "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
+             "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+             &upsert_) &&
+         prepare("DELETE FROM prefs WHERE key = ?1", &erase_) && prepare("BEGIN IMMEDIATE", &begin_) &&
+         prepare("COMMIT", &commit_) && prepare("ROLLBACK", &rollback_);
+}
+
+bool PrefsDb::exec(const char* sql) {
+  const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+  if (rc == SQLITE_OK) return true;
+  noteFailure(rc);
+  return false;
+}
+
+bool PrefsDb::prepare(const char* sql, sqlite3_stmt** stmt) {
+  const int rc = sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
+  if (rc == SQLITE_OK) return true;
+  noteFailure(rc);
+  return false;
+}
+
+bool PrefsDb::step(sqlite3_stmt* stmt) {
+  int rc = sqlite3_step(stmt);
+  if (rc == SQLITE_DONE || rc == SQLITE_ROW) rc = SQLITE_OK;
+  const int resetRc = sqlite3_reset(stmt);
+  if (rc == SQLITE_OK) rc = resetRc;
+  if (rc == SQLITE_OK) return true;
+  noteFailure(rc);
+  return false;
+}
+
+void PrefsDb::noteFailure(int rc) {
+  lastRc_ = rc;
+  error_ = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+  if (error_.empty() || error_ == "not an error") error_ = sqlite3_errstr(rc);
+}
+
+void PrefsDb::close() {
+  for (sqlite3_stmt** stmt : {&upsert_, &erase_, &begin_, &commit_, &rollback_}) {
+    sqlite3_finalize(*stmt);
+    *stmt = nullptr;
+  }
+  if (db_) sqlite3_close(db_);
+  db_ = nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,195 @@
+// Kills a process in the middle of a stream of sets, again and again, and checks that the profile file
+// survives each kill whole and holds every set the process had seen return.
+
+#include <bit>
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <variant>
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/engine/core/log.h"
+#include "platform/engine/store/prefs.h"
+
+namespace fs = std::filesystem;
+using engine::Log;
+using engine::LogLevel;
+using engine::Prefs;
+using engine::PrefsValue;
+
+namespace {
+
+constexpr int kKeys = 61;
+constexpr int kKills = 40;
+constexpr std::uint32_t kMaxSetsBeforeKill = 2500;
+
+// One step of the stream: a set of one of three kinds, or a delete (value empty).
+struct Step {
+  std::string key;
+  std::optional<PrefsValue> value;
+};
+
+std::uint64_t mix(std::uint64_t x) {
+  x += 0x9e3779b97f4a7c15ull;
+  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+  x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+  return x ^ (x >> 31);
+}
+
+Step stepAt(std::uint32_t run, std::uint32_t n) {
+  const std::uint64_t h = mix((std::uint64_t{run} << 32) | n);
+  Step step{"key" + std::to_string(h % kKeys), std::nullopt};
+  const auto pick = static_cast<int>((h >> 8) % 100);
+  const auto small = static_cast<int>((h >> 16) % 6);  // few values, so that some sets repeat the stored one
+  if (pick < 40) {
+    step.value = PrefsValue(small * 1000 - 2);
+  } else if (pick < 65) {
+    step.value = PrefsValue(static_cast<float>(small) / 7.f);
+  } else if (pick < 92) {
+    // Now and then a long text, so that rows move between pages.
+    step.value = PrefsValue(std::string((h >> 24) % 9 == 0 ? 700 : 3, static_cast<char>('a' + small)));
+  }
+  return step;
+}
+
+void apply(Prefs& prefs, const Step& step) {
+  if (!step.value) {
+    prefs.deleteKey(step.key);
+  } else if (const int* i = std::get_if<int>(&*step.value)) {
+    prefs.setInt(step.key, *i);
+  } else if (const float* f = std::get_if<float>(&*step.value)) {
+    prefs.setFloat(step.key, *f);
+  } else {
+    prefs.setString(step.key, std::get<std::string>(*step.value));
+  }
+}
+
+// Whether the store answers exactly `expected` (a value of its kind, or nothing) for key.
+bool holds(const Prefs& prefs, const std::string& key, const std::optional<PrefsValue>& expected) {
+  if (!expected) {
+    return prefs.getInt(key, -12345) == -12345 && prefs.getFloat(key, -0.5f) == -0.5f &&
+           prefs.getString(key, "\x01") == "\x01";
+  }
+  if (const int* i = std::get_if<int>(&*expected)) return prefs.getInt(key, *i ^ 1) == *i;
+  if (const float* f = std::get_if<float>(&*expected)) {
+    return std::bit_cast<std::uint32_t>(prefs.getFloat(key, *f + 1.f)) == std::bit_cast<std::uint32_t>(*f);
+  }
+  const auto& s = std::get<std::string>(*expected);
+  return prefs.getString(key, s + "#") == s;
+}
+
+std::string integrityCheck(const std::string& path) {
+  sqlite3* db = nullptr;
+  std::string result = "cannot open";
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW) {
+      result = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    } else {
+      result = sqlite3_errmsg(db);
+    }
+    sqlite3_finalize(stmt);
+  }
+  sqlite3_close(db);
+  return result;
+}
+
+// The child: sets until killed, writing the number of each set to the pipe once the set has returned.
+[[noreturn]] void runStream(const std::string& path, std::uint32_t run, int ackFd) {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  Log log;
+  // A short log, so that kills also land in the middle of background checkpoints.
+  auto prefs = Prefs::open(path, log, {.checkpointPages = 24});
+  for (std::uint32_t n = 0;; ++n) {
+    apply(*prefs, stepAt(run, n));
+    if (write(ackFd, &n, sizeof n) != sizeof n) _exit(3);
+  }
+}
+
+TEST(PrefsCrashTest, KilledMidStreamKeepsEveryAcknowledgedSet) {
+  std::string pattern = (fs::temp_directory_path() / "gravefire-crash-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const fs::path dir = pattern;
+  const std::string path = (dir / "profile.db").string();
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 rng(seed);
+
+  // What the file must hold for each key after the acknowledged sets of all runs so far.
+  std::map<std::string, std::optional<PrefsValue>> model;
+  std::uint64_t totalAcks = 0;
+  for (std::uint32_t run = 0; run < kKills; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(fds[0]);
+      runStream(path, run, fds[1]);
+    }
+    close(fds[1]);
+
+    const std::uint32_t killAfter = rng() % kMaxSetsBeforeKill;
+    std::uint32_t acks = 0;
+    std::uint32_t buffer[256];
+    bool killed = false;
+    for (;;) {
+      if (!killed && acks >= killAfter) {
+        kill(pid, SIGKILL);
+        killed = true;
+      }
+      const ssize_t got = read(fds[0], buffer, killed ? sizeof buffer : sizeof buffer[0]);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      // Four-byte writes to a pipe arrive whole.
+      ASSERT_EQ(got % 4, 0);
+      for (ssize_t i = 0; i < got / 4; ++i) ASSERT_EQ(buffer[i], acks++);
+    }
+    close(fds[0]);
+    if (!killed) kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child ended by itself: " << status;
+    totalAcks += acks;
+
+    ASSERT_EQ(integrityCheck(path), "ok");
+    for (std::uint32_t n = 0; n < acks; ++n) {
+      const Step step = stepAt(run, n);
+      model[step.key] = step.value;
+    }
+    // The set in flight at the kill may or may not have made it.
+    const Step inFlight = stepAt(run, acks);
+
+    Log log;
+    auto prefs = Prefs::open(path, log);
+    for (const auto& line : log.memory().lines()) ASSERT_NE(line.level, LogLevel::Error) << line.text;
+    for (int k = 0; k < kKeys; ++k) {
+      const std::string key = "key" + std::to_string(k);
+      const auto it = model.find(key);
+      const std::optional<PrefsValue> expected = it == model.end() ? std::nullopt : it->second;
+      if (holds(*prefs, key, expected)) continue;
+      ASSERT_EQ(key, inFlight.key) << "acknowledged set lost after " << acks << " sets";
+      ASSERT_TRUE(holds(*prefs, key, inFlight.value))
+          << key << " holds neither value after " << acks << " sets";
+      model[key] = inFlight.value;
+    }
+  }
+  // Most kills must land in the middle of work, not before the first set.
+  EXPECT_GT(totalAcks, kKills * 100u);
+  fs::remove_all(dir);
+}
+
+}  // namespace

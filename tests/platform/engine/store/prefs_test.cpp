@@ -1,0 +1,582 @@
+#include "platform/engine/store/prefs.h"
+
+#include <bit>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include "platform/engine/core/log.h"
+
+namespace fs = std::filesystem;
+using engine::Log;
+using engine::LogLevel;
+using engine::Prefs;
+using engine::PrefsOptions;
+
+namespace {
+
+std::uint32_t bits(float f) {
+  return std::bit_cast<std::uint32_t>(f);
+}
+
+std::vector<std::string> errors(Log& log) {
+  std::vector<std::string> out;
+  for (const auto& line : log.memory().lines()) {
+    if (line.level == LogLevel::Error) out.push_back(line.text);
+  }
+  return out;
+}
+
+bool logged(Log& log, LogLevel level, std::string_view part) {
+  for (const auto& line : log.memory().lines()) {
+    if (line.level == level && line.text.find(part) != std::string::npos) return true;
+  }
+  return false;
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::uintmax_t sizeOr0(const fs::path& path) {
+  std::error_code ec;
+  const auto size = fs::file_size(path, ec);
+  return ec ? 0 : size;
+}
+
+// A plain SQLite connection beside the store, for what the game never does: damage, lock, inspect.
+class RawDb {
+ public:
+  explicit RawDb(const std::string& path) { sqlite3_open(path.c_str(), &db_); }
+  ~RawDb() { sqlite3_close(db_); }
+  RawDb(const RawDb&) = delete;
+  RawDb& operator=(const RawDb&) = delete;
+  int exec(const std::string& sql) { return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr); }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+class PrefsFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "gravefire-prefs-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    path_ = (dir_ / "profile.db").string();
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::unique_ptr<Prefs> open(PrefsOptions options = {}) { return Prefs::open(path_, log_, options); }
+  std::vector<fs::path> asideFiles() const {
+    std::vector<fs::path> out;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      if (entry.path().filename().string().starts_with("profile.db.corrupt-")) out.push_back(entry.path());
+    }
+    return out;
+  }
+
+  Log log_;
+  fs::path dir_;
+  std::string path_;
+};
+
+// What a key answers to each reader, each asked with a default of its own.
+struct Answers {
+  int i;
+  float f;
+  std::string s;
+};
+constexpr int kIntDef = 7;
+constexpr float kFloatDef = 7.5f;
+const char* const kTextDef = "seven";
+
+struct KindCase {
+  const char* name;
+  std::function<void(Prefs&)> write;
+  Answers expected;
+};
+
+const std::vector<KindCase>& kindCases() {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  static const std::vector<KindCase> cases = {
+      {"never written", [](Prefs&) {}, {kIntDef, kFloatDef, kTextDef}},
+      {"integer", [](Prefs& p) { p.setInt("k", 42); }, {42, kFloatDef, kTextDef}},
+      {"integer zero", [](Prefs& p) { p.setInt("k", 0); }, {0, kFloatDef, kTextDef}},
+      {"integer min",
+       [](Prefs& p) { p.setInt("k", std::numeric_limits<int>::min()); },
+       {std::numeric_limits<int>::min(), kFloatDef, kTextDef}},
+      {"integer max",
+       [](Prefs& p) { p.setInt("k", std::numeric_limits<int>::max()); },
+       {std::numeric_limits<int>::max(), kFloatDef, kTextDef}},
+      {"float", [](Prefs& p) { p.setFloat("k", 0.1f); }, {kIntDef, 0.1f, kTextDef}},
+      {"whole float stays a float", [](Prefs& p) { p.setFloat("k", 1.0f); }, {kIntDef, 1.0f, kTextDef}},
+      {"negative zero", [](Prefs& p) { p.setFloat("k", -0.0f); }, {kIntDef, -0.0f, kTextDef}},
+      {"smallest subnormal",
+       [](Prefs& p) { p.setFloat("k", std::numeric_limits<float>::denorm_min()); },
+       {kIntDef, std::numeric_limits<float>::denorm_min(), kTextDef}},
+      {"largest float",
+       [](Prefs& p) { p.setFloat("k", std::numeric_limits<float>::max()); },
+       {kIntDef, std::numeric_limits<float>::max(), kTextDef}},
+      {"infinity",
+       [](Prefs& p) { p.setFloat("k", -std::numeric_limits<float>::infinity()); },
+       {kIntDef, -std::numeric_limits<float>::infinity(), kTextDef}},
+      {"not a number", [nan](Prefs& p) { p.setFloat("k", nan); }, {kIntDef, nan, kTextDef}},
+      {"text", [](Prefs& p) { p.setString("k", "Player1"); }, {kIntDef, kFloatDef, "Player1"}},
+      {"empty text is a value", [](Prefs& p) { p.setString("k", ""); }, {kIntDef, kFloatDef, ""}},
+      {"text with a zero byte",
+       [](Prefs& p) { p.setString("k", std::string_view("a\0b", 3)); },
+       {kIntDef, kFloatDef, std::string("a\0b", 3)}},
+      {"later integer replaces",
+       [](Prefs& p) {
+         p.setInt("k", 1);
+         p.setInt("k", 2);
+       },
+       {2, kFloatDef, kTextDef}},
+      {"float replaces integer",
+       [](Prefs& p) {
+         p.setInt("k", 5);
+         p.setFloat("k", 2.5f);
+       },
+       {kIntDef, 2.5f, kTextDef}},
+      {"text replaces float",
+       [](Prefs& p) {
+         p.setFloat("k", 2.5f);
+         p.setString("k", "x");
+       },
+       {kIntDef, kFloatDef, "x"}},
+      {"integer replaces text",
+       [](Prefs& p) {
+         p.setString("k", "5");
+         p.setInt("k", 0);
+       },
+       {0, kFloatDef, kTextDef}},
+      {"deleted",
+       [](Prefs& p) {
+         p.setInt("k", 5);
+         p.deleteKey("k");
+       },
+       {kIntDef, kFloatDef, kTextDef}},
+      {"set again after delete",
+       [](Prefs& p) {
+         p.setFloat("k", 1.5f);
+         p.deleteKey("k");
+         p.setString("k", "back");
+       },
+       {kIntDef, kFloatDef, "back"}},
+  };
+  return cases;
+}
+
+void expectAnswers(const Prefs& prefs, const Answers& expected) {
+  EXPECT_EQ(prefs.getInt("k", kIntDef), expected.i);
+  const float f = prefs.getFloat("k", kFloatDef);
+  if (std::isnan(expected.f)) {
+    EXPECT_TRUE(std::isnan(f)) << f;
+  } else {
+    EXPECT_EQ(bits(f), bits(expected.f)) << f << " vs " << expected.f;
+  }
+  EXPECT_EQ(prefs.getString("k", kTextDef), expected.s);
+}
+
+TEST(PrefsTest, ReadersWithoutDefaultGetZeroAndEmpty) {
+  Log log;
+  Prefs prefs(log);
+  EXPECT_EQ(prefs.getInt("TotalCoins"), 0);
+  EXPECT_EQ(bits(prefs.getFloat("sentivitySliderValue")), bits(0.f));
+  EXPECT_EQ(prefs.getString("Name"), "");
+  EXPECT_EQ(prefs.getInt("TotalCoins", 500), 500);
+  EXPECT_EQ(prefs.getString("Name", "Player"), "Player");
+}
+
+TEST(PrefsTest, EachReaderSeesOnlyItsOwnKindInMemory) {
+  for (const KindCase& c : kindCases()) {
+    SCOPED_TRACE(c.name);
+    Log log;
+    Prefs prefs(log);
+    c.write(prefs);
+    expectAnswers(prefs, c.expected);
+  }
+}
+
+TEST_F(PrefsFileTest, EachReaderSeesOnlyItsOwnKindOnDiskAndAfterReopening) {
+  int n = 0;
+  for (const KindCase& c : kindCases()) {
+    SCOPED_TRACE(c.name);
+    path_ = (dir_ / ("case" + std::to_string(n++) + ".db")).string();
+    {
+      auto prefs = open();
+      c.write(*prefs);
+      expectAnswers(*prefs, c.expected);
+    }
+    auto reopened = open();
+    expectAnswers(*reopened, c.expected);
+  }
+  EXPECT_EQ(errors(log_), std::vector<std::string>{});
+}
+
+TEST_F(PrefsFileTest, KeepsEveryKeyAcrossAReopen) {
+  const std::vector<std::string> oddKeys = {"lastReward",
+                                            "LastReward",
+                                            "",
+                                            "with space",
+                                            "'); DROP TABLE prefs; --",
+                                            "?1",
+                                            "Имя",
+                                            std::string("zero\0byte", 9)};
+  {
+    auto prefs = open();
+    for (int i = 0; i < 300; ++i) {
+      prefs->setInt("int" + std::to_string(i), i * 1000 - 7);
+      prefs->setFloat("float" + std::to_string(i), static_cast<float>(i) / 3.f);
+      prefs->setString("text" + std::to_string(i), std::string(static_cast<size_t>(i), 'x'));
+    }
+    for (size_t i = 0; i < oddKeys.size(); ++i) prefs->setInt(oddKeys[i], static_cast<int>(i) + 1);
+    prefs->deleteKey("int5");
+  }
+  auto prefs = open();
+  for (int i = 0; i < 300; ++i) {
+    if (i != 5) {
+      EXPECT_EQ(prefs->getInt("int" + std::to_string(i), -1), i * 1000 - 7);
+    }
+    EXPECT_EQ(bits(prefs->getFloat("float" + std::to_string(i), -1.f)), bits(static_cast<float>(i) / 3.f));
+    EXPECT_EQ(prefs->getString("text" + std::to_string(i), "?"), std::string(static_cast<size_t>(i), 'x'));
+  }
+  EXPECT_EQ(prefs->getInt("int5", -1), -1);
+  for (size_t i = 0; i < oddKeys.size(); ++i)
+    EXPECT_EQ(prefs->getInt(oddKeys[i], -1), static_cast<int>(i) + 1);
+  EXPECT_EQ(errors(log_), std::vector<std::string>{});
+}
+
+TEST_F(PrefsFileTest, DeleteMakesTheKeyReadAsEachCallersDefaultForGood) {
+  {
+    auto prefs = open();
+    prefs->setInt("LastReward_2", 3);
+    prefs->setString("LastRewardTime_2", "2024-01-01T10:00:00.0000000");
+    prefs->deleteKey("LastReward_2");
+    prefs->deleteKey("LastRewardTime_2");
+    EXPECT_EQ(prefs->getInt("LastReward_2", 9), 9);
+    EXPECT_EQ(prefs->getString("LastRewardTime_2", "none"), "none");
+  }
+  auto prefs = open();
+  EXPECT_EQ(prefs->getInt("LastReward_2", 9), 9);
+  EXPECT_EQ(prefs->getString("LastRewardTime_2", "none"), "none");
+  const auto before = prefs->writesCommitted();
+  prefs->deleteKey("LastReward_2");
+  prefs->deleteKey("NeverWritten");
+  EXPECT_EQ(prefs->writesCommitted(), before);
+}
+
+TEST_F(PrefsFileTest, SettingTheStoredValueAgainWritesNothing) {
+  const std::string wal = path_ + "-wal";
+  {
+    auto prefs = open();
+    prefs->setInt("TotalCoins", 700);
+    prefs->setFloat("sentivitySliderValue", 0.35f);
+    prefs->setString("Name", "Player1");
+    ASSERT_EQ(prefs->writesCommitted(), 3u);
+    const auto walSize = sizeOr0(wal);
+    ASSERT_GT(walSize, 0u);
+
+    prefs->setInt("TotalCoins", 700);
+    prefs->setFloat("sentivitySliderValue", 0.35f);
+    prefs->setString("Name", "Player1");
+    prefs->deleteKey("NeverWritten");
+    EXPECT_EQ(prefs->writesCommitted(), 3u);
+    EXPECT_EQ(sizeOr0(wal), walSize);
+
+    // Same number, other kind or other bits: a real change.
+    prefs->setFloat("TotalCoins", 700.f);
+    prefs->setFloat("sentivitySliderValue", -0.35f);
+    EXPECT_EQ(prefs->writesCommitted(), 5u);
+    EXPECT_GT(sizeOr0(wal), walSize);
+  }
+  // What was loaded from the file counts as stored too.
+  auto prefs = open();
+  prefs->setFloat("TotalCoins", 700.f);
+  prefs->setString("Name", "Player1");
+  EXPECT_EQ(prefs->writesCommitted(), 0u);
+  prefs->setFloat("sentivitySliderValue", 0.35f);
+  EXPECT_EQ(prefs->writesCommitted(), 1u);
+}
+
+struct BadFile {
+  const char* name;
+  // Writes the file at the path (a valid profile may already be there).
+  std::function<void(const std::string& path)> make;
+};
+
+TEST_F(PrefsFileTest, UnreadableFileIsMovedAsideAndAFreshProfileStarts) {
+  const std::vector<BadFile> cases = {
+      {"garbage", [](const std::string& p) { writeFile(p, std::string(20000, '\x5a') + "not a profile"); }},
+      {"garbage with its journals",
+       [](const std::string& p) {
+         writeFile(p, "SQLite format 3 but not really" + std::string(5000, '\x01'));
+         writeFile(p + "-wal", std::string(4000, '\x02'));
+         writeFile(p + "-shm", std::string(32768, '\x03'));
+         writeFile(p + "-journal", std::string(512, '\x04'));
+       }},
+      {"damaged pages",
+       [this](const std::string& p) {
+         {
+           auto prefs = Prefs::open(p, log_);
+           for (int i = 0; i < 400; ++i) prefs->setString("k" + std::to_string(i), std::string(100, 'v'));
+         }
+         std::string bytes = readFile(p);
+         ASSERT_GT(bytes.size(), 3 * 4096u);
+         std::fill(bytes.begin() + 4096, bytes.begin() + 3 * 4096, '\xff');
+         writeFile(p, bytes);
+       }},
+      {"a database of something else",
+       [](const std::string& p) {
+         RawDb db(p);
+         db.exec("CREATE TABLE prefs (name TEXT, score INTEGER); INSERT INTO prefs VALUES ('x', 1);");
+       }},
+  };
+  int n = 0;
+  for (const BadFile& c : cases) {
+    SCOPED_TRACE(c.name);
+    path_ = (dir_ / ("case" + std::to_string(n++)) / "profile.db").string();
+    fs::create_directories(fs::path(path_).parent_path());
+    c.make(path_);
+    const std::string original = readFile(path_);
+    const std::string originalWal = readFile(path_ + "-wal");
+    log_.memory().clear();
+
+    {
+      auto prefs = open();
+      const auto errs = errors(log_);
+      ASSERT_EQ(errs.size(), 1u) << ::testing::PrintToString(errs);
+      std::vector<fs::path> aside;
+      for (const auto& e : fs::directory_iterator(fs::path(path_).parent_path())) {
+        const std::string name = e.path().filename().string();
+        if (name.starts_with("profile.db.corrupt-") && !name.ends_with("-wal") && !name.ends_with("-shm")) {
+          aside.push_back(e.path());
+        }
+      }
+      ASSERT_EQ(aside.size(), 1u);
+      EXPECT_NE(errs[0].find(path_), std::string::npos) << errs[0];
+      EXPECT_NE(errs[0].find(aside[0].string()), std::string::npos) << errs[0];
+      EXPECT_TRUE(readFile(aside[0]) == original);  // (not EXPECT_EQ: it would print the whole file)
+      EXPECT_TRUE(readFile(aside[0].string() + "-wal") == originalWal);
+      // (SQLite itself deals with a hot journal at the first read, so only its absence here is certain.)
+      EXPECT_FALSE(fs::exists(path_ + "-journal"));
+      EXPECT_EQ(prefs->getInt("k0", -1), -1);
+      prefs->setInt("TotalCoins", 250);
+      EXPECT_EQ(prefs->pendingWrites(), 0u);
+    }
+    log_.memory().clear();
+    auto reopened = open();
+    EXPECT_EQ(reopened->getInt("TotalCoins"), 250);
+    EXPECT_EQ(errors(log_), std::vector<std::string>{});
+  }
+}
+
+TEST_F(PrefsFileTest, EmptyFileIsAnEmptyProfileNotADamagedOne) {
+  writeFile(path_, "");
+  {
+    auto prefs = open();
+    prefs->setInt("acceptPrivacy", 1);
+  }
+  auto prefs = open();
+  EXPECT_EQ(prefs->getInt("acceptPrivacy"), 1);
+  EXPECT_EQ(errors(log_), std::vector<std::string>{});
+  EXPECT_TRUE(asideFiles().empty());
+}
+
+TEST_F(PrefsFileTest, RowsThatHoldNoValueOfTheirKindAreSkippedWithAnError) {
+  { open()->setInt("fine", 3); }
+  {
+    RawDb db(path_);
+    ASSERT_EQ(db.exec("INSERT INTO prefs VALUES ('huge', 0, 5000000000), ('wordy', 0, 'ten'), "
+                      "('strange', 9, 1), ('floaty', 1, x'00')"),
+              SQLITE_OK);
+  }
+  {
+    auto prefs = open();
+    for (const char* key : {"huge", "wordy", "strange", "floaty"}) {
+      EXPECT_TRUE(logged(log_, LogLevel::Error, std::string("\"") + key + "\"")) << key;
+      EXPECT_EQ(prefs->getInt(key, -1), -1) << key;
+      EXPECT_EQ(bits(prefs->getFloat(key, -1.f)), bits(-1.f)) << key;
+    }
+    EXPECT_EQ(prefs->getInt("fine"), 3);
+    EXPECT_TRUE(asideFiles().empty());
+    prefs->setInt("huge", 1);
+  }
+  log_.memory().clear();
+  auto prefs = open();
+  EXPECT_EQ(prefs->getInt("huge"), 1);
+  EXPECT_EQ(errors(log_).size(), 3u);
+}
+
+TEST_F(PrefsFileTest, WriteBlockedByAnotherWriterIsSavedLater) {
+  auto prefs = open();
+  prefs->setInt("TotalCoins", 100);
+  {
+    RawDb other(path_);
+    ASSERT_EQ(other.exec("BEGIN IMMEDIATE"), SQLITE_OK);
+    prefs->setInt("TotalCoins", 300);
+    EXPECT_TRUE(logged(log_, LogLevel::Error, "\"TotalCoins\"")) << ::testing::PrintToString(errors(log_));
+    EXPECT_EQ(prefs->getInt("TotalCoins"), 300);
+    prefs->setInt("TotalBullets", 50);
+    prefs->deleteKey("TotalCoins");
+    EXPECT_EQ(prefs->pendingWrites(), 2u);
+    EXPECT_EQ(errors(log_).size(), 1u);  // one line per run of failures
+    ASSERT_EQ(other.exec("COMMIT"), SQLITE_OK);
+  }
+  prefs->setInt("HealthPack", 2);
+  EXPECT_EQ(prefs->pendingWrites(), 0u);
+  EXPECT_TRUE(logged(log_, LogLevel::Info, "saved 3 waiting change(s)"));
+
+  // Blocked again; this time only closing the store is left to save it.
+  {
+    RawDb other(path_);
+    ASSERT_EQ(other.exec("BEGIN IMMEDIATE"), SQLITE_OK);
+    prefs->setInt("TotalRockets", 5);
+    EXPECT_EQ(prefs->pendingWrites(), 1u);
+    ASSERT_EQ(other.exec("COMMIT"), SQLITE_OK);
+  }
+  prefs.reset();
+  auto reopened = open();
+  EXPECT_EQ(reopened->getInt("TotalCoins", -1), -1);
+  EXPECT_EQ(reopened->getInt("TotalBullets"), 50);
+  EXPECT_EQ(reopened->getInt("HealthPack"), 2);
+  EXPECT_EQ(reopened->getInt("TotalRockets"), 5);
+}
+
+TEST_F(PrefsFileTest, ProfileWhoseFolderDisappearsIsWrittenAgainInFull) {
+  const fs::path folder = dir_ / "gravefire";
+  path_ = (folder / "profile.db").string();
+  auto prefs = open({.fileCheckInterval = std::chrono::milliseconds(0)});
+  prefs->setInt("TotalCoins", 1200);
+  prefs->setString("Name", "Player1");
+  prefs->setFloat("sentivitySliderValue", 0.5f);
+
+  fs::remove_all(folder);
+  writeFile(folder, "a file where the folder was");  // nor can the folder be made again for now
+  prefs->setInt("TotalKills", 9);
+  EXPECT_TRUE(logged(log_, LogLevel::Error, "was moved or deleted"));
+  EXPECT_TRUE(logged(log_, LogLevel::Error, "\"TotalKills\""));
+  EXPECT_EQ(prefs->getInt("TotalKills"), 9);
+  EXPECT_EQ(prefs->getInt("TotalCoins"), 1200);
+  EXPECT_EQ(prefs->pendingWrites(), 4u);
+
+  fs::remove(folder);
+  prefs->setInt("TotalDeath", 1);
+  EXPECT_EQ(prefs->pendingWrites(), 0u);
+  prefs.reset();
+
+  auto reopened = open();
+  EXPECT_EQ(reopened->getInt("TotalCoins"), 1200);
+  EXPECT_EQ(reopened->getString("Name"), "Player1");
+  EXPECT_EQ(reopened->getFloat("sentivitySliderValue"), 0.5f);
+  EXPECT_EQ(reopened->getInt("TotalKills"), 9);
+  EXPECT_EQ(reopened->getInt("TotalDeath"), 1);
+}
+
+TEST_F(PrefsFileTest, ProfileDeletedBetweenChecksIsWrittenAgainWhenTheStoreCloses) {
+  auto prefs = open({.fileCheckInterval = std::chrono::hours(1)});
+  prefs->setInt("LevelNo", 3);
+  for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path_ + suffix);
+  prefs->setInt("CurrentLevel", 2);  // lands in the deleted file: not looked for again yet
+  prefs.reset();
+  EXPECT_TRUE(logged(log_, LogLevel::Error, "was moved or deleted"));
+  auto reopened = open();
+  EXPECT_EQ(reopened->getInt("LevelNo"), 3);
+  EXPECT_EQ(reopened->getInt("CurrentLevel"), 2);
+}
+
+TEST_F(PrefsFileTest, ProfileThatCannotBeOpenedYetIsReadAndMergedOnceItCan) {
+  {
+    auto prefs = open();
+    prefs->setInt("TotalCoins", 800);
+    prefs->setInt("LevelNo", 4);
+  }
+  const fs::path real = dir_ / "real";
+  const fs::path folder = dir_ / "gravefire";
+  fs::create_directories(real);
+  fs::rename(path_, real / "profile.db");
+  writeFile(folder, "blocks the folder");
+  path_ = (folder / "profile.db").string();
+
+  auto prefs = open();
+  EXPECT_TRUE(logged(log_, LogLevel::Error, "cannot open"));
+  prefs->setInt("LevelNo", 5);
+  prefs->deleteKey("TotalCoins");
+  EXPECT_EQ(prefs->getInt("LevelNo"), 5);
+
+  // The player's file becomes reachable: what it holds comes back, this run's changes win.
+  fs::remove(folder);
+  fs::rename(real, folder);
+  prefs->setInt("Avatar", 2);
+  EXPECT_EQ(prefs->pendingWrites(), 0u);
+  EXPECT_EQ(prefs->getInt("LevelNo"), 5);
+  EXPECT_EQ(prefs->getInt("TotalCoins", -1), -1);
+  prefs.reset();
+  auto reopened = open();
+  EXPECT_EQ(reopened->getInt("LevelNo"), 5);
+  EXPECT_EQ(reopened->getInt("TotalCoins", -1), -1);
+  EXPECT_EQ(reopened->getInt("Avatar"), 2);
+}
+
+TEST_F(PrefsFileTest, GameConnectionNeverCheckpointsItself) {
+  auto prefs = open({.checkpointPages = std::numeric_limits<int>::max()});
+  for (int i = 0; i < 1500; ++i) prefs->setInt("TotalBullets", i);
+  // WAL header 32 bytes, then a 24-byte header per page frame. Past 1000 frames an automatic checkpoint
+  // on this connection would have started the log over.
+  const auto frames = (sizeOr0(path_ + "-wal") - 32) / (4096 + 24);
+  EXPECT_GE(frames, 1500u);
+  EXPECT_EQ(prefs->checkpointsCompleted(), 0u);
+}
+
+TEST_F(PrefsFileTest, BackgroundCheckpointsKeepTheLogShort) {
+  constexpr int kThreshold = 32;
+  constexpr int kRounds = 30;
+  constexpr std::uintmax_t kFrame = 4096 + 24;
+  auto prefs = open({.checkpointPages = kThreshold});
+  std::map<std::string, int> expected;
+  int value = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    const auto before = prefs->checkpointsCompleted();
+    for (int i = 0; i < 2 * kThreshold; ++i) {
+      const std::string key = "k" + std::to_string(i % 7);
+      prefs->setInt(key, ++value);
+      expected[key] = value;
+    }
+    // The game pauses between bursts of sets; the log is checkpointed meanwhile.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((prefs->checkpointsCompleted() == before || prefs->checkpointInProgress()) &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_GT(prefs->checkpointsCompleted(), before) << "round " << round;
+  }
+  // Without checkpoints the log would hold every round (at least 2 * kThreshold frames each); with them
+  // it starts over after each pause.
+  EXPECT_LE(sizeOr0(path_ + "-wal"), 32 + 3u * 2 * kThreshold * kFrame);
+  EXPECT_EQ(errors(log_), std::vector<std::string>{});
+  prefs.reset();
+  auto reopened = open();
+  for (const auto& [key, v] : expected) EXPECT_EQ(reopened->getInt(key), v) << key;
+}
+
+}  // namespace
