@@ -8,7 +8,7 @@
 //   physics/     colliders, rigid bodies, ray, line and sphere queries, trigger contacts
 //   navigation/  the walkable grid made from a level map and the agents that move over it
 //   animation/   animation controllers: parameters, layer weights, clip events
-//   ui/          widgets on the 1280x720 canvas: labels, pictures, buttons, sliders, text inputs, scroll views
+//   ui/          widgets on the 1280x720 canvas: labels, pictures, buttons, sliders, inputs, scroll views
 //   audio/       audio sources and the listener's volume
 //   store/       the player-settings store on SQLite and its background checkpointer
 //   app/         application services: URL opening, identifier, platform, reachability, quality levels
