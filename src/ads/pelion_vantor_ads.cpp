@@ -6,8 +6,6 @@
 #include "ads/toast_helper.h"
 #include "profile/keys.h"
 
-engine::Ref<PelionVantorAds> PelionVantorAds::instance;
-
 namespace {
 constexpr std::string_view kOffline = "Internet not Available. Please Connect to Internet";
 }  // namespace
@@ -36,13 +34,8 @@ bool PelionVantorAds::pelionLoaded() const {
 
 void PelionVantorAds::onCreate() {
   isPelionInit = false;
-  if (PelionVantorAds* shared = instance.get(); !shared) {
-    instance = this;
-    if (dontDestroyOnload) world().keepAcrossLoads(object());
-  } else if (shared != this && dontDestroyOnload) {
-    world().destroy(object());
+  if (world().claimShared(*this, dontDestroyOnload) == engine::SharedClaim::Removed)
     testNotice("Instance Destoryed on Start", false);
-  }
   if (IsAndroidIdsareNull()) return;
   if (!IsInternetAvailabel()) {
     toast(kOffline, true);

@@ -13,14 +13,12 @@
 // The one component through which the game uses its two ad networks: it starts both at their configured
 // moments, retries Vantor's initialisation for a while, records the player's consent for Vantor, listens to
 // Vantor, and shows interstitials and rewarded videos from one network with the other as fallback. Screens
-// reach it through the shared instance, which the first copy becomes and which survives scene loads.
+// reach it through the world's shared instance (`world.shared<PelionVantorAds>(use)`), which the first copy
+// becomes and which survives scene loads.
 // Its configuration fields come from PelionVantorAdsConfig.
 class PelionVantorAds : public engine::Component, public PelionVantorAdsConfig, public ads::vantor::Listener {
  public:
   static constexpr std::string_view kType = "PelionVantorAds";
-
-  // The shared instance; nullptr when no scene has held the component yet.
-  static PelionVantorAds* Instance() { return instance.get(); }
 
   bool isPelionInit = false;
   // The interstitial of the last request. A request drops the one before without destroying it; the
@@ -102,6 +100,4 @@ class PelionVantorAds : public engine::Component, public PelionVantorAdsConfig, 
   void toast(std::string_view text, bool isLong);
   // Shown only while useToastTestMode is set.
   void testNotice(std::string_view text, bool isLong);
-
-  static engine::Ref<PelionVantorAds> instance;
 };

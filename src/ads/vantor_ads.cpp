@@ -6,8 +6,6 @@
 #include "profile/keys.h"
 #include "profile/profile.h"
 
-engine::Ref<VantorAds> VantorAds::instance;
-
 namespace {
 constexpr std::string_view kOffline = "Internet not Available. Please Connect to Internet";
 constexpr std::string_view kRewardedPlacement = "rewardedVideo";
@@ -26,12 +24,7 @@ void VantorAds::testNotice(std::string_view text, bool isLong) {
 }
 
 void VantorAds::onCreate() {
-  if (VantorAds* shared = instance.get(); !shared) {
-    instance = this;
-    if (dontDestroyOnload) world().keepAcrossLoads(object());
-  } else if (shared != this && dontDestroyOnload) {
-    world().destroy(object());
-  }
+  world().claimShared(*this, dontDestroyOnload);
   if (VantorAdsId.empty()) {
     testNotice("Kindly assign vantor ads IDS ", true);
     return;

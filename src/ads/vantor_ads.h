@@ -14,8 +14,6 @@ class VantorAds : public engine::Component, public ads::vantor::Listener {
  public:
   static constexpr std::string_view kType = "VantorAds";
 
-  static VantorAds* Instance() { return instance.get(); }
-
   InitializeVantorOn vantorInitizeAt = InitializeVantorOn::FirstFrame;
   bool dontDestroyOnload = false;
   bool AcceptGDPRPVCOnAwake = false;
@@ -50,6 +48,4 @@ class VantorAds : public engine::Component, public ads::vantor::Listener {
   ads::vantor::Sdk& vantor();
   void toast(std::string_view text, bool isLong);
   void testNotice(std::string_view text, bool isLong);
-
-  static engine::Ref<VantorAds> instance;
 };

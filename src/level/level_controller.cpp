@@ -206,9 +206,7 @@ void LevelController::setAutoFire(bool on) {
 }
 
 SoundManager* LevelController::soundPlayer(std::string_view use) {
-  SoundManager* sound = SoundManager::Instance();
-  if (!sound) log().errorf("no sound player for {}", use);
-  return sound;
+  return world().shared<SoundManager>(use);
 }
 
 void LevelController::buttonClick() {
@@ -529,9 +527,7 @@ void LevelController::NextLevel() {
 }
 
 PelionVantorAds* LevelController::sharedAds(std::string_view use) {
-  PelionVantorAds* ads = PelionVantorAds::Instance();
-  if (!ads) log().errorf("{}: no ad component for {}", typeName(), use);
-  return ads;
+  return world().shared<PelionVantorAds>(use);
 }
 
 void LevelController::destroyInputDeviceManager() {

@@ -1,14 +1,7 @@
 #include "menus/sound_manager.h"
 
-engine::Ref<SoundManager> SoundManager::instance;
-
 void SoundManager::onCreate() {
-  if (SoundManager* shared = instance.get(); shared && &shared->object() != &object()) {
-    world().destroy(object());
-    return;
-  }
-  instance = this;
-  world().keepAcrossLoads(object());
+  world().claimShared(*this);
 }
 
 void SoundManager::playMusic(const engine::AudioClip& clip) {

@@ -3,14 +3,12 @@
 #include "platform/engine.h"
 
 // The game's one shared sound player: a music source and an effects source with a fixed set of clips.
-// The first copy to be created becomes the shared instance and lives through every scene load, so the
-// music carries on from one scene into the next; copies in scenes loaded later remove themselves.
+// The first copy to be created becomes the world's shared instance (`world.shared<SoundManager>(...)`) and
+// lives through every scene load, so the music carries on from one scene into the next; copies in scenes
+// loaded later remove themselves.
 class SoundManager : public engine::Component {
  public:
   static constexpr std::string_view kType = "SoundManager";
-
-  // The shared instance; nullptr when no scene has held a sound player yet.
-  static SoundManager* Instance() { return instance.get(); }
 
   engine::Ref<engine::AudioSource> audioSourceMusic;
   engine::Ref<engine::AudioSource> audioSourceBtnClicks;
@@ -40,6 +38,4 @@ class SoundManager : public engine::Component {
  private:
   void playMusic(const engine::AudioClip& clip);
   void playEffect(const engine::AudioClip& clip);
-
-  static engine::Ref<SoundManager> instance;
 };

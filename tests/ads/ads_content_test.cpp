@@ -104,7 +104,7 @@ TEST(AdsScenes, EveryStartSceneHoldsTheComponentAndOneSharedInstanceSurvivesLoad
   world.app().setReachabilityOverride(engine::Reachability::ViaLocalAreaNetwork);
   content::registerScenes(world);
   world.loadNow(0);
-  PelionVantorAds* shared = PelionVantorAds::Instance();
+  PelionVantorAds* shared = world.findShared<PelionVantorAds>();
   ASSERT_NE(shared, nullptr);
   EXPECT_FALSE(shared->IsAndroidIdsareNull());
   world.runFor(1);
@@ -112,7 +112,7 @@ TEST(AdsScenes, EveryStartSceneHoldsTheComponentAndOneSharedInstanceSurvivesLoad
   for (int scene : {1, 0, 1}) {
     world.loadNow(scene);
     world.step();
-    EXPECT_EQ(PelionVantorAds::Instance(), shared);
+    EXPECT_EQ(world.findShared<PelionVantorAds>(), shared);
     EXPECT_EQ(world.instancesOf(engine::typeInfo<PelionVantorAds>()).size(), 1u);
   }
 }
@@ -122,8 +122,8 @@ TEST(AdsScenes, ASceneStartedOnItsOwnHasItsSharedInstance) {
   world.app().setReachabilityOverride(engine::Reachability::ViaLocalAreaNetwork);
   content::registerScenes(world);
   world.loadNow(1);
-  ASSERT_NE(PelionVantorAds::Instance(), nullptr);
-  EXPECT_EQ(&PelionVantorAds::Instance()->object().root(), world.find("PelionVantorAds"));
+  ASSERT_NE(world.findShared<PelionVantorAds>(), nullptr);
+  EXPECT_EQ(&world.findShared<PelionVantorAds>()->object().root(), world.find("PelionVantorAds"));
 }
 
 TEST(AdsScenes, WithoutAConfigurationTheGameGoesOnWithoutAdverts) {
@@ -132,7 +132,7 @@ TEST(AdsScenes, WithoutAConfigurationTheGameGoesOnWithoutAdverts) {
   world.scenes().add(0, "Ads", [](engine::World& w) { content::addPelionVantorAds(w, std::nullopt); });
   world.loadNow(0);
   world.runFor(5);
-  PelionVantorAds& ads = *PelionVantorAds::Instance();
+  PelionVantorAds& ads = *world.findShared<PelionVantorAds>();
   EXPECT_TRUE(ads.IsAndroidIdsareNull());
   ads.CallPelion_Vantor_Interstitial();
   ads.CallVantor_Pelion_RewardeVideo();

@@ -16,7 +16,7 @@ TEST(PelionVantorAdsStartUp, DefaultsStartVantorAtCreationAndPelionOnTheFirstFra
     a.vantorInitOn = InitVantorOn::Creation;  // the component's own defaults, restated for the reader
     a.pelionInitOn = InitPelionOn::FirstFrame;
   });
-  EXPECT_EQ(PelionVantorAds::Instance(), &ads);
+  EXPECT_EQ(w.world.findShared<PelionVantorAds>(), &ads);
   ASSERT_EQ(w.vantor.initializeCalls().size(), 1u);
   EXPECT_EQ(w.vantor.initializeCalls()[0].gameId, "1000001");
   EXPECT_TRUE(w.vantor.isListening(ads));
@@ -167,7 +167,7 @@ TEST(PelionVantorAdsSharedInstance, ALaterCopyRunsItsCreationAndGoesAtTheEndOfTh
     EXPECT_EQ(w.pelion.counts().initializeCalls, 2);  // the copy's creation ran
     EXPECT_EQ(rewarded.onAdRewarded.size(), 2u);
     w.world.step();
-    EXPECT_EQ(PelionVantorAds::Instance(), &kept);
+    EXPECT_EQ(w.world.findShared<PelionVantorAds>(), &kept);
     EXPECT_EQ(w.world.instancesOf(engine::typeInfo<PelionVantorAds>()).size(), c.liveAfter);
     // A copy that went took its handlers with it.
     EXPECT_EQ(rewarded.onAdRewarded.size(), c.liveAfter);
@@ -180,10 +180,10 @@ TEST(PelionVantorAdsSharedInstance, TheNextCopyTakesOverOnceTheSharedOneIsGone) 
   w.addScene(1, {});
   w.world.loadNow(1);
   PelionVantorAds* second = w.world.find("Ads")->get<PelionVantorAds>();
-  EXPECT_EQ(PelionVantorAds::Instance(), second);
+  EXPECT_EQ(w.world.findShared<PelionVantorAds>(), second);
   w.world.loadNow(0);
   w.world.step();
-  EXPECT_EQ(PelionVantorAds::Instance(), second);  // kept across the load
+  EXPECT_EQ(w.world.findShared<PelionVantorAds>(), second);  // kept across the load
   // Scene 0's copy is not marked to survive loads, so it does not remove itself either.
   EXPECT_EQ(w.world.instancesOf(engine::typeInfo<PelionVantorAds>()).size(), 2u);
 }
@@ -294,7 +294,7 @@ TEST(PelionVantorAdsInterstitials, DestructionAndTheDestroyCallReleaseTheCurrent
   w.world.step();
   EXPECT_EQ(w.pelion.counts().interstitialsDestroyed, 2);
   EXPECT_EQ(w.vantor.listenerCount(), 0u);
-  EXPECT_EQ(PelionVantorAds::Instance(), nullptr);
+  EXPECT_EQ(w.world.findShared<PelionVantorAds>(), nullptr);
 }
 
 TEST(PelionVantorAdsConsent, RecordsGoToVantorInOrderAndAreStored) {

@@ -183,7 +183,7 @@ TEST(RewardedVideoEvents, VantorAdsBesidePelionVantorAdsBothHearOneFinishedVideo
   w.vantor.settings().latency = 0.5;  // so that VantorAds, on its first frame, still registers
   VantorAds& single = w.startVantorAds({}, /*withPelionVantorAds=*/true);
   w.world.runFor(1.2);
-  PelionVantorAds& ads = *PelionVantorAds::Instance();
+  PelionVantorAds& ads = *w.world.findShared<PelionVantorAds>();
   EXPECT_EQ(w.vantor.listenerCount(), 2u);
   EXPECT_TRUE(w.vantor.isListening(single));
   w.mark();

@@ -28,13 +28,13 @@ struct Sound : ::testing::Test {
 
 TEST_F(Sound, TheFirstCopyStaysTheSharedInstanceAcrossLoadsAndLaterCopiesGo) {
   world.loadNow(0);
-  SoundManager* first = SoundManager::Instance();
+  SoundManager* first = world.findShared<SoundManager>();
   ASSERT_NE(first, nullptr);
   first->PlayMainMenuSound();
   for (int scene : {1, 0, 1}) {
     world.load(scene);
     world.stepFrames(2);
-    EXPECT_EQ(SoundManager::Instance(), first);
+    EXPECT_EQ(world.findShared<SoundManager>(), first);
     EXPECT_EQ(world.findObjectsOfType<SoundManager>().size(), 1u);
     EXPECT_EQ(world.find("second"), nullptr);
   }
@@ -44,7 +44,7 @@ TEST_F(Sound, TheFirstCopyStaysTheSharedInstanceAcrossLoadsAndLaterCopiesGo) {
 
 TEST_F(Sound, OperationsPlayTheirClipsAndEvenSilencedTheyRun) {
   world.loadNow(0);
-  SoundManager* sound = SoundManager::Instance();
+  SoundManager* sound = world.findShared<SoundManager>();
   world.audio().setListenerVolume(0.f);
   sound->PlayGamePlaySound();
   sound->ButtonClick();
@@ -55,7 +55,7 @@ TEST_F(Sound, OperationsPlayTheirClipsAndEvenSilencedTheyRun) {
 
 TEST_F(Sound, WithoutSourcesEveryOperationDoesNothing) {
   addPlayer(world, "bare", false);
-  SoundManager* sound = SoundManager::Instance();
+  SoundManager* sound = world.findShared<SoundManager>();
   ASSERT_NE(sound, nullptr);
   for (const char* op : {"PlayMainMenuSound", "PlayGamePlaySound", "ButtonClick", "UiSlides", "GamePlayStart",
                          "PlayGameComplete", "PlayGameFail", "PlayerDie"}) {
@@ -63,13 +63,25 @@ TEST_F(Sound, WithoutSourcesEveryOperationDoesNothing) {
   }
 }
 
-TEST(SoundInstance, ReadsEmptyOnceItsWorldIsGone) {
-  {
-    engine::World world;
-    addPlayer(world, "only");
-    EXPECT_NE(SoundManager::Instance(), nullptr);
-  }
-  EXPECT_EQ(SoundManager::Instance(), nullptr);
+TEST(SoundInstance, EachWorldKeepsItsOwnSharedPlayer) {
+  engine::World menu;
+  engine::World level;
+  addPlayer(menu, "menu player");
+  EXPECT_EQ(level.findShared<SoundManager>(), nullptr);
+  // The menu world's player does not make the level world's first player a copy.
+  addPlayer(level, "level player");
+  menu.step();
+  level.step();
+  ASSERT_NE(menu.findShared<SoundManager>(), nullptr);
+  ASSERT_NE(level.findShared<SoundManager>(), nullptr);
+  EXPECT_EQ(&menu.findShared<SoundManager>()->object(), menu.find("menu player"));
+  EXPECT_EQ(&level.findShared<SoundManager>()->object(), level.find("level player"));
+  // A second player in one world is a copy there and leaves the other world's player alone.
+  addPlayer(level, "level copy");
+  level.step();
+  EXPECT_EQ(level.find("level copy"), nullptr);
+  EXPECT_EQ(&level.findShared<SoundManager>()->object(), level.find("level player"));
+  EXPECT_EQ(menu.findObjectsOfType<SoundManager>().size(), 1u);
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ class LevelOutcomeTest : public LevelScenario {
     return counts.interstitialShows + counts.interstitialsCreated;
   }
   int sounds(const engine::AudioClip& clip) {
-    const SoundManager* sound = SoundManager::Instance();
+    const SoundManager* sound = world->findShared<SoundManager>();
     int n = 0;
     for (const auto& c : sound->audioSourceBtnClicks->oneShots()) n += c == clip;
     return n;
@@ -78,7 +78,7 @@ TEST_F(LevelOutcomeTest, AKillTargetOfThreeCompletesFiveSecondsAfterTheThirdDeat
   run("wait 4");
   EXPECT_FALSE(failed());
   EXPECT_EQ(run("get int TotalDeath"), "0");
-  EXPECT_EQ(sounds(SoundManager::Instance()->gameFail), 0);
+  EXPECT_EQ(sounds(world->findShared<SoundManager>()->gameFail), 0);
 
   // A death after the count reached 0 completes again, unlocking nothing more.
   death();
@@ -257,7 +257,7 @@ TEST_F(LevelOutcomeTest, EachDefeatCountsOneDeathAndShowsTheFailPanelThreeSecond
     EXPECT_EQ(run("count InputDeviceManager"), "1");
     run("wait 0.1");
     EXPECT_TRUE(failed());
-    EXPECT_EQ(sounds(SoundManager::Instance()->gameFail), defeat);
+    EXPECT_EQ(sounds(world->findShared<SoundManager>()->gameFail), defeat);
     EXPECT_EQ(run("count InputDeviceManager"), "0");
     // More blows on a defeated player count no second death.
     run("call GamePlayController PlayerHealth");
@@ -330,10 +330,10 @@ TEST_F(LevelOutcomeTest, NavigationLoadsTheLevelSceneOrTheMenuAtTimeScaleOne) {
     start(c.city, c.level);
     run("call " + controller + " PasueGame");
     run(std::string("activate Canvas/") + c.panel + " 1");
-    const int clicks = sounds(SoundManager::Instance()->btnClick);
+    const int clicks = sounds(world->findShared<SoundManager>()->btnClick);
     run(std::string("tap Canvas/") + c.panel + "/" + c.button);
     EXPECT_EQ(world->time().scale(), 1.f);
-    EXPECT_EQ(sounds(SoundManager::Instance()->btnClick), clicks + c.clicks);
+    EXPECT_EQ(sounds(world->findShared<SoundManager>()->btnClick), clicks + c.clicks);
     run("step 1");
     EXPECT_EQ(run("scene"), c.scene);
     EXPECT_EQ(number(std::string("get int ") + (c.city ? "CurrentLevel" : "CurrentLevelD")), c.levelAfter);

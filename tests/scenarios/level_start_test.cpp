@@ -23,7 +23,7 @@ TEST_F(LevelStartTest, AFreshProfileStartsCityLevelZeroWithTheReaderDefaults) {
   run("step 1");
 
   EXPECT_EQ(world->audio().listenerVolume(), 1.f);
-  const auto* music = SoundManager::Instance()->audioSourceMusic.get();
+  const auto* music = world->findShared<SoundManager>()->audioSourceMusic.get();
   ASSERT_NE(music, nullptr);
   EXPECT_TRUE(music->isPlaying());
   EXPECT_EQ(music->clip, "music_gameplay");
@@ -78,7 +78,7 @@ TEST_F(LevelStartTest, StoredSettingsShapeTheStart) {
   loadCity();
   run("step 1");
   EXPECT_EQ(world->audio().listenerVolume(), 0.f);
-  EXPECT_FALSE(SoundManager::Instance()->audioSourceMusic->isPlaying());
+  EXPECT_FALSE(world->findShared<SoundManager>()->audioSourceMusic->isPlaying());
   EXPECT_EQ(run("active Canvas/AutoFireButton/On"), "1");
   EXPECT_EQ(run("active Canvas/AutoFireButton/Off"), "0");
   EXPECT_EQ(run("interactable Canvas/ShootButton"), "0");
@@ -106,7 +106,7 @@ TEST_F(LevelStartTest, StoredSettingsShapeTheStart) {
   run("tap Canvas/SoundButton");
   EXPECT_EQ(number("get int Sound"), 1);
   EXPECT_EQ(world->audio().listenerVolume(), 1.f);
-  EXPECT_TRUE(SoundManager::Instance()->audioSourceMusic->isPlaying());
+  EXPECT_TRUE(world->findShared<SoundManager>()->audioSourceMusic->isPlaying());
   EXPECT_EQ(run("active Canvas/SoundButton/On"), "1");
   run("tap Canvas/SoundButton");
   EXPECT_EQ(number("get int Sound"), 0);

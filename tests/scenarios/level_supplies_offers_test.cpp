@@ -25,7 +25,7 @@ class LevelSuppliesTest : public LevelScenario {
   float health() { return one<shooter::PlayerCharacter>().currentHealth(); }
   void setHealth(float value) { one<shooter::PlayerCharacter>().changeHealth(value); }
   int clicks() {
-    const SoundManager* sound = SoundManager::Instance();
+    const SoundManager* sound = world->findShared<SoundManager>();
     int n = 0;
     for (const auto& c : sound->audioSourceBtnClicks->oneShots()) n += c == sound->btnClick;
     return n;

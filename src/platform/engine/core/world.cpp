@@ -166,6 +166,25 @@ std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
   return out;
 }
 
+// ---------------------------------------------------------------- shared instances
+
+SharedClaim World::claimShared(Component& component, bool keep) {
+  Ref<Component>& slot = shared_[&component.typeInfo()];
+  if (Component* current = slot.get(); current && current != &component) {
+    if (!keep) return SharedClaim::Ordinary;
+    destroy(component.object());
+    return SharedClaim::Removed;
+  }
+  slot = &component;
+  if (keep) keepAcrossLoads(component.object());
+  return SharedClaim::Shared;
+}
+
+Component* World::sharedOf(const TypeInfo& info) const {
+  auto it = shared_.find(&info);
+  return it == shared_.end() ? nullptr : it->second.get();
+}
+
 // ---------------------------------------------------------------- component bookkeeping
 
 void World::registerComponent(Component& c, const TypeInfo& info) {

@@ -27,6 +27,13 @@ namespace engine {
 
 class Prefs;
 
+// What claimShared made of a component (see World::claimShared).
+enum class SharedClaim {
+  Shared,   // it is the world's shared instance of its type
+  Removed,  // a later copy: its object goes at the end of the frame
+  Ordinary  // a later copy that stays, as an ordinary component
+};
+
 struct WorldConfig {
   uint64_t seed = 1;
   int64_t fixedStepNs = 16'666'667;  // 1/60 s
@@ -149,6 +156,39 @@ class World {
     return it == services_.end() ? nullptr : static_cast<S*>(it->second.get());
   }
 
+  // --- shared instances
+  // The world's stand-in for a class-wide instance: one component of a type that every screen reaches.
+  // Each world holds its own, so two worlds in one process never see each other's.
+  //
+  // claimShared is the rule, called from the component's creation step. When no shared instance of the
+  // component's type lives, the component becomes it, and with `keep` its object survives scene loads
+  // (Shared). Otherwise the shared one stays as it was; the later copy (from a scene loaded again) has its
+  // object destroyed at the end of the frame when `keep` is set (Removed) and stays an ordinary component
+  // when it is not (Ordinary). The caller's creation step goes on either way. Once the shared instance is
+  // destroyed (a load that did not keep it), the next component to claim takes its place.
+  SharedClaim claimShared(Component& component, bool keep = true);
+  // The shared instance of T. When none lives: an error line naming `use` (what the caller wanted it
+  // for), and nullptr, which the caller checks and goes on without.
+  template <typename T>
+  T* shared(std::string_view use) {
+    Component* found = sharedOf(typeInfo<T>());
+    if (!found) log_.errorf("no shared {} for {}", T::kType, use);
+    return static_cast<T*>(found);
+  }
+  // The same without the error line, for code to which a missing instance is expected.
+  template <typename T>
+  T* findShared() const {
+    return static_cast<T*>(sharedOf(typeInfo<T>()));
+  }
+  // A plain record shared by every component of this world (what would otherwise be a class-wide static),
+  // made from T's default on first use; it lives as long as the world.
+  template <typename T>
+  T& sharedRecord() {
+    std::shared_ptr<void>& slot = records_[std::type_index(typeid(T))];
+    if (!slot) slot = std::make_shared<T>();
+    return *static_cast<T*>(slot.get());
+  }
+
   // --- scheduling (used through Component)
   bool callLater(Component& owner, std::string_view op, double seconds, Arg arg);
   void cancelCalls(const Component& owner, std::string_view op);
@@ -187,6 +227,8 @@ class World {
     int64_t dueNs;
     Ref<SceneObject> object;
   };
+
+  Component* sharedOf(const TypeInfo& info) const;
 
   // Component bookkeeping.
   void registerComponent(Component& c, const TypeInfo& info);
@@ -255,6 +297,9 @@ class World {
   std::optional<SceneInfo> pendingLoad_;
   std::shared_ptr<AsyncLoad> asyncLoad_;
   std::optional<SceneInfo> asyncScene_;
+
+  std::unordered_map<const TypeInfo*, Ref<Component>> shared_;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> records_;
 
   std::unordered_map<std::type_index, std::unique_ptr<Service>> services_;
   std::vector<Service*> serviceOrder_;
