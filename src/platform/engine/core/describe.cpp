@@ -82,6 +82,20 @@ const FieldInfo* TypeInfo::field(std::string_view name) const {
   return nullptr;
 }
 
+bool TypeInfo::set(Component& component, std::string_view name, std::string_view text,
+                   std::string& why) const {
+  const FieldInfo* f = field(name);
+  if (!f) {
+    why = fmt::format("{} has no field {}", name_, name);
+    return false;
+  }
+  if (!f->set) {
+    why = fmt::format("{}.{} cannot be set from a value", name_, name);
+    return false;
+  }
+  return f->set(component, text, why);
+}
+
 const TypeInfo* findTypeInfo(std::string_view name) {
   auto& registry = typeRegistry();
   auto it = registry.find(name);
@@ -93,6 +107,29 @@ void registerTypeInfo(TypeInfo& info) {
 }
 
 namespace detail {
+std::optional<bool> parseFlag(std::string_view text) {
+  if (text == "1" || text == "true") return true;
+  if (text == "0" || text == "false") return false;
+  return std::nullopt;
+}
+
+bool parseFloats(std::string_view text, float* out, int count) {
+  int n = 0;
+  size_t at = 0;
+  while (true) {
+    at = text.find_first_not_of(" \t", at);
+    if (at == std::string_view::npos) break;
+    size_t end = text.find_first_of(" \t", at);
+    if (end == std::string_view::npos) end = text.size();
+    if (n == count) return false;
+    auto v = parseNumber<float>(text.substr(at, end - at));
+    if (!v) return false;
+    out[n++] = *v;
+    at = end;
+  }
+  return n == count;
+}
+
 std::string objectPath(const SceneObject* object) {
   return object ? object->path() : std::string();
 }

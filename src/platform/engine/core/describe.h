@@ -15,6 +15,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "platform/engine/core/parse.h"
 #include "platform/engine/core/ref.h"
 
 namespace engine {
@@ -45,10 +46,25 @@ struct OpInfo {
 
 enum class FieldKind { Int, Float, Bool, Text, Object, ObjectList, Value };
 
+// The lowest and highest value a number field takes, both included.
+template <typename V>
+struct Range {
+  V min;
+  V max;
+};
+
 struct FieldInfo {
   std::string name;
   FieldKind kind = FieldKind::Value;
+  // The field's limits as text ("0..100"); empty when it has none.
+  std::string range;
   std::function<std::string(const Component&)> format;
+  // Reads `text` as the field's value (numbers as written, flags 1/0 or true/false, vectors as numbers
+  // split by blanks) and, when it parses and lies within the range, stores it; else false with the
+  // problem, naming the field, in `why`. Empty for fields no text can set: references, lists, templates.
+  std::function<bool(Component&, std::string_view text, std::string& why)> set;
+  // The same test without a component: whether `set` would take `text`.
+  std::function<bool(std::string_view text, std::string& why)> check;
   // Lists report their length; single values 1.
   std::function<size_t(const Component&)> size;
   // The scene object behind a reference field (entry i of a list); nullptr when empty or not a reference.
@@ -66,6 +82,9 @@ class TypeInfo {
   const std::vector<FieldInfo>& fields() const { return fields_; }
   void addOp(OpInfo op) { ops_.push_back(std::move(op)); }
   void addField(FieldInfo field) { fields_.push_back(std::move(field)); }
+  // Sets field `name` of `component` (of this type) from text; false with the problem when there is no
+  // such field, it cannot be set, or the value is refused.
+  bool set(Component& component, std::string_view name, std::string_view text, std::string& why) const;
 
  private:
   std::string name_;
@@ -138,6 +157,75 @@ std::string formatValue(const V& v) {
   }
 }
 
+template <typename V>
+constexpr bool kSettable =
+    std::is_arithmetic_v<V> || std::is_enum_v<V> || std::is_same_v<V, std::string> ||
+    std::is_same_v<V, glm::vec2> || std::is_same_v<V, glm::vec3> || std::is_same_v<V, glm::vec4>;
+
+std::optional<bool> parseFlag(std::string_view text);
+// Reads the numbers of `text`, split by blanks, into `out`; false unless there are exactly `count` finite
+// ones.
+bool parseFloats(std::string_view text, float* out, int count);
+
+// `text` read as a value of type V; nothing when it does not parse.
+template <typename V>
+std::optional<V> parseValue(std::string_view text) {
+  if constexpr (std::is_same_v<V, bool>) {
+    return parseFlag(text);
+  } else if constexpr (std::is_enum_v<V>) {
+    auto n = parseNumber<std::underlying_type_t<V>>(text);
+    if (!n) return std::nullopt;
+    return static_cast<V>(*n);
+  } else if constexpr (std::is_arithmetic_v<V>) {
+    return parseNumber<V>(text);
+  } else if constexpr (std::is_same_v<V, std::string>) {
+    return std::string(text);
+  } else {
+    V v{};
+    if (!parseFloats(text, &v[0], V::length())) return std::nullopt;
+    return v;
+  }
+}
+
+template <typename V>
+constexpr std::string_view valueShape() {
+  if constexpr (std::is_same_v<V, bool>) {
+    return "1 or 0";
+  } else if constexpr (std::is_floating_point_v<V>) {
+    return "a number";
+  } else if constexpr (std::is_arithmetic_v<V> || std::is_enum_v<V>) {
+    return "a whole number";
+  } else if constexpr (std::is_same_v<V, std::string>) {
+    return "a text";
+  } else if constexpr (std::is_same_v<V, glm::vec2>) {
+    return "2 numbers";
+  } else if constexpr (std::is_same_v<V, glm::vec3>) {
+    return "3 numbers";
+  } else {
+    return "4 numbers";
+  }
+}
+
+// `text` as a value of field `name`, within `range` when there is one; nothing, with the problem in
+// `why`, when it is refused.
+template <typename V>
+std::optional<V> fieldValue(std::string_view name, const std::optional<Range<V>>& range,
+                            std::string_view text, std::string& why) {
+  std::optional<V> v = parseValue<V>(text);
+  if (!v) {
+    why = fmt::format("\"{}\" must be {}, not \"{}\"", name, valueShape<V>(), text);
+    return std::nullopt;
+  }
+  if constexpr (std::is_arithmetic_v<V> || std::is_enum_v<V>) {
+    if (range && (*v < range->min || *v > range->max)) {
+      why = fmt::format("\"{}\" is {}, it must lie in {}..{}", name, text, formatValue(range->min),
+                        formatValue(range->max));
+      return std::nullopt;
+    }
+  }
+  return v;
+}
+
 template <typename A>
 constexpr ArgKind argKind() {
   using D = std::decay_t<A>;
@@ -204,8 +292,29 @@ class Describe {
 
   template <typename V, typename C>
   requires std::is_base_of_v<C, T> Describe& field(std::string_view name, V C::*member) {
+    return field(name, member, std::optional<Range<V>>());
+  }
+
+  // A number field that only takes values within `range`, from the driver and from data files alike.
+  template <typename V, typename C>
+  requires(std::is_base_of_v<C, T> &&
+           (std::is_arithmetic_v<V> || std::is_enum_v<V>)) Describe& field(std::string_view name,
+                                                                           V C::*member, Range<V> range) {
+    return field(name, member, std::optional<Range<V>>(range));
+  }
+
+ private:
+  template <typename V, typename C>
+  Describe& field(std::string_view name, V C::*member, std::optional<Range<V>> range) {
     FieldInfo f;
     f.name = std::string(name);
+    if (range) f.range = detail::formatValue(range->min) + ".." + detail::formatValue(range->max);
+    // An enum takes only the numbers its range allows: without one, no text may set it.
+    if constexpr (detail::kSettable<V> && !std::is_enum_v<V>) {
+      addSetStep(f, member, range);
+    } else if constexpr (std::is_enum_v<V>) {
+      if (range) addSetStep(f, member, range);
+    }
     f.format = [member](const Component& c) { return detail::formatValue(static_cast<const T&>(c).*member); };
     f.size = [member](const Component& c) -> size_t {
       if constexpr (detail::IsVector<V>::value) {
@@ -242,7 +351,19 @@ class Describe {
     return *this;
   }
 
- private:
+  template <typename V, typename C>
+  static void addSetStep(FieldInfo& f, V C::*member, const std::optional<Range<V>>& range) {
+    f.set = [name = f.name, member, range](Component& c, std::string_view text, std::string& why) {
+      std::optional<V> v = detail::fieldValue<V>(name, range, text, why);
+      if (!v) return false;
+      static_cast<T&>(c).*member = std::move(*v);
+      return true;
+    };
+    f.check = [name = f.name, range](std::string_view text, std::string& why) {
+      return detail::fieldValue<V>(name, range, text, why).has_value();
+    };
+  }
+
   TypeInfo& info_;
 };
 
