@@ -118,15 +118,52 @@ void Prefs::setString(std::string_view key, std::string_view value) {
 void Prefs::deleteKey(std::string_view key) {
   const auto it = values_.find(key);
   if (it != values_.end()) {
+    rememberBefore(key);
     const std::string erased = it->first;
     values_.erase(it);
     persist(erased);
   } else if (onDisk() && !loaded_) {
     // The file has not been read yet and may hold the key.
+    rememberBefore(key);
     persist(key);
-  } else if (onDisk() && !pending_.empty()) {
+  } else if (onDisk() && !pending_.empty() && !inTransaction()) {
     flushPending();
   }
+}
+
+void Prefs::transaction(const std::function<void()>& changes) {
+  ++transactionDepth_;
+  try {
+    changes();
+  } catch (...) {
+    if (--transactionDepth_ == 0) {
+      for (auto& [key, before] : before_) {
+        if (before.value) {
+          values_.insert_or_assign(key, std::move(*before.value));
+        } else {
+          values_.erase(key);
+        }
+        if (!before.wasPending) pending_.erase(key);
+      }
+      before_.clear();
+    }
+    throw;
+  }
+  if (--transactionDepth_ > 0) return;
+  before_.clear();
+  if (onDisk() && !pending_.empty() && !flushPending()) {
+    trouble(
+        fmt::format("profile: could not save a transaction to {} ({}); keeping it in memory and saving it "
+                    "later",
+                    path_, lastError_));
+  }
+}
+
+void Prefs::rememberBefore(std::string_view key) {
+  if (!inTransaction() || before_.contains(key)) return;
+  const PrefsValue* now = find(key);
+  before_.emplace(std::string(key),
+                  Before{now ? std::optional<PrefsValue>(*now) : std::nullopt, pending_.contains(key)});
 }
 
 std::uint64_t Prefs::checkpointsCompleted() const {
@@ -141,9 +178,10 @@ void Prefs::store(std::string_view key, PrefsValue value) {
   auto it = values_.find(key);
   if (it != values_.end() && sameStored(it->second, value)) {
     // Nothing to write for this key; still a chance to save what an earlier failure left waiting.
-    if (onDisk() && !pending_.empty()) flushPending();
+    if (onDisk() && !pending_.empty() && !inTransaction()) flushPending();
     return;
   }
+  rememberBefore(key);
   if (it == values_.end()) {
     it = values_.emplace(std::string(key), std::move(value)).first;
   } else {
@@ -154,6 +192,11 @@ void Prefs::store(std::string_view key, PrefsValue value) {
 
 void Prefs::persist(std::string_view key) {
   if (!onDisk()) return;
+  if (inTransaction()) {
+    // Written with the rest of the transaction when it ends.
+    pending_.emplace(key);
+    return;
+  }
   reportCheckpointer();
   const bool direct = pending_.empty() && db_ && !fileMovedCheck();
   if (direct) {

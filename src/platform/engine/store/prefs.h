@@ -3,7 +3,9 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -52,6 +54,13 @@ class Prefs {
   void setString(std::string_view key, std::string_view value);
   void deleteKey(std::string_view key);
 
+  // Runs `changes` and stores every set and delete it makes as one whole: after a kill or a failed write
+  // the file holds all of them or none (a claim and what it grants, for instance). Reads inside see the
+  // new values at once. The file is written when `changes` returns; a write that fails then keeps all of
+  // them waiting together, like any failed set. If `changes` throws, every change it made is undone,
+  // nothing is written and the exception goes on. A transaction inside another joins the outer one.
+  void transaction(const std::function<void()>& changes);
+
   // Empty when in memory only.
   const std::string& path() const { return path_; }
   // Transactions committed to the file by this store.
@@ -66,6 +75,9 @@ class Prefs {
  private:
   Prefs(Log& log, std::string path, PrefsOptions options);
   bool onDisk() const { return !path_.empty(); }
+  bool inTransaction() const { return transactionDepth_ > 0; }
+  // Keeps a key's state from before the transaction, the first time the transaction changes it.
+  void rememberBefore(std::string_view key);
   const PrefsValue* find(std::string_view key) const;
   void store(std::string_view key, PrefsValue value);
   void persist(std::string_view key);
@@ -85,6 +97,12 @@ class Prefs {
 
   using Values = std::unordered_map<std::string, PrefsValue, PrefsKeyHash, std::equal_to<>>;
   using Keys = std::unordered_set<std::string, PrefsKeyHash, std::equal_to<>>;
+  // A key's state before the running transaction first changed it.
+  struct Before {
+    std::optional<PrefsValue> value;  // none: the key was absent
+    bool wasPending;
+  };
+  using Befores = std::unordered_map<std::string, Before, PrefsKeyHash, std::equal_to<>>;
 
   Log& log_;
   const std::string path_;
@@ -92,6 +110,9 @@ class Prefs {
   Values values_;
   // Keys whose in-memory state (a value, or absence after a delete) still has to reach the file.
   Keys pending_;
+  int transactionDepth_ = 0;
+  // Each key the running transaction changed.
+  Befores before_;
   // values_ reflects the file's contents; false until a first successful open has loaded them.
   bool loaded_;
   bool failing_ = false;

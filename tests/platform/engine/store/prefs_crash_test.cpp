@@ -4,11 +4,13 @@
 #include <bit>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include <gtest/gtest.h>
@@ -31,7 +33,6 @@ using engine::PrefsValue;
 namespace {
 
 constexpr int kKeys = 61;
-constexpr int kKills = 40;
 constexpr std::uint32_t kMaxSetsBeforeKill = 2500;
 
 // One step of the stream: a set of one of three kinds, or a delete (value empty).
@@ -106,43 +107,37 @@ std::string integrityCheck(const std::string& path) {
   return result;
 }
 
-// The child: sets until killed, writing the number of each set to the pipe once the set has returned.
-[[noreturn]] void runStream(const std::string& path, std::uint32_t run, int ackFd) {
-  prctl(PR_SET_PDEATHSIG, SIGKILL);
-  Log log;
-  // A short log, so that kills also land in the middle of background checkpoints.
-  auto prefs = Prefs::open(path, log, {.checkpointPages = 24});
-  for (std::uint32_t n = 0;; ++n) {
-    apply(*prefs, stepAt(run, n));
-    if (write(ackFd, &n, sizeof n) != sizeof n) _exit(3);
-  }
+// Rounds of kills: a few dozen in the normal run, 1,000 with GRAVEFIRE_STRESS=1.
+std::uint32_t rounds(std::uint32_t normal) {
+  const char* stress = std::getenv("GRAVEFIRE_STRESS");
+  return stress && std::string_view(stress) == "1" ? 1000 : normal;
 }
 
-TEST(PrefsCrashTest, KilledMidStreamKeepsEveryAcknowledgedSet) {
-  std::string pattern = (fs::temp_directory_path() / "gravefire-crash-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const fs::path dir = pattern;
-  const std::string path = (dir / "profile.db").string();
-  const unsigned seed = std::random_device{}();
-  SCOPED_TRACE("seed " + std::to_string(seed));
-  std::mt19937 rng(seed);
+class PrefsCrashTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "gravefire-crash-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    path_ = (dir_ / "profile.db").string();
+  }
+  void TearDown() override { fs::remove_all(dir_); }
 
-  // What the file must hold for each key after the acknowledged sets of all runs so far.
-  std::map<std::string, std::optional<PrefsValue>> model;
-  std::uint64_t totalAcks = 0;
-  for (std::uint32_t run = 0; run < kKills; ++run) {
-    SCOPED_TRACE("run " + std::to_string(run));
+  // Starts `child` (which acknowledges each step on the pipe and never returns), kills it after a random
+  // number of acknowledged steps and answers that number; the file must then pass its integrity check.
+  template <typename Child>
+  std::uint32_t runUntilKilled(std::uint32_t killAfter, Child child) {
     int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
+    EXPECT_EQ(pipe(fds), 0);
     const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
+    EXPECT_GE(pid, 0);
     if (pid == 0) {
       close(fds[0]);
-      runStream(path, run, fds[1]);
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      child(fds[1]);
+      _exit(4);
     }
     close(fds[1]);
-
-    const std::uint32_t killAfter = rng() % kMaxSetsBeforeKill;
     std::uint32_t acks = 0;
     std::uint32_t buffer[256];
     bool killed = false;
@@ -155,17 +150,57 @@ TEST(PrefsCrashTest, KilledMidStreamKeepsEveryAcknowledgedSet) {
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) break;
       // Four-byte writes to a pipe arrive whole.
-      ASSERT_EQ(got % 4, 0);
-      for (ssize_t i = 0; i < got / 4; ++i) ASSERT_EQ(buffer[i], acks++);
+      EXPECT_EQ(got % 4, 0);
+      for (ssize_t i = 0; i < got / 4; ++i) EXPECT_EQ(buffer[i], acks++);
     }
     close(fds[0]);
     if (!killed) kill(pid, SIGKILL);
     int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child ended by itself: " << status;
-    totalAcks += acks;
+    EXPECT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child ended by itself: " << status;
+    EXPECT_EQ(integrityCheck(path_), "ok");
+    return acks;
+  }
 
-    ASSERT_EQ(integrityCheck(path), "ok");
+  // Opens the file as the next run of the game would; it must open without an error line.
+  std::unique_ptr<Prefs> reopen() {
+    auto prefs = Prefs::open(path_, log_);
+    for (const auto& line : log_.memory().lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
+    log_.memory().clear();
+    return prefs;
+  }
+
+  fs::path dir_;
+  std::string path_;
+  Log log_;
+};
+
+void ack(int fd, std::uint32_t n) {
+  if (write(fd, &n, sizeof n) != sizeof n) _exit(3);
+}
+
+TEST_F(PrefsCrashTest, KilledMidStreamKeepsEveryAcknowledgedSet) {
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 rng(seed);
+  const std::uint32_t kills = rounds(40);
+
+  // What the file must hold for each key after the acknowledged sets of all runs so far.
+  std::map<std::string, std::optional<PrefsValue>> model;
+  std::uint64_t totalAcks = 0;
+  for (std::uint32_t run = 0; run < kills; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    const std::uint32_t acks = runUntilKilled(rng() % kMaxSetsBeforeKill, [&](int fd) {
+      Log log;
+      // A short log, so that kills also land in the middle of checkpoints.
+      auto prefs = Prefs::open(path_, log, {.checkpointPages = 24});
+      for (std::uint32_t n = 0;; ++n) {
+        apply(*prefs, stepAt(run, n));
+        ack(fd, n);
+      }
+    });
+    ASSERT_FALSE(HasFailure());
+    totalAcks += acks;
     for (std::uint32_t n = 0; n < acks; ++n) {
       const Step step = stepAt(run, n);
       model[step.key] = step.value;
@@ -173,9 +208,7 @@ TEST(PrefsCrashTest, KilledMidStreamKeepsEveryAcknowledgedSet) {
     // The set in flight at the kill may or may not have made it.
     const Step inFlight = stepAt(run, acks);
 
-    Log log;
-    auto prefs = Prefs::open(path, log);
-    for (const auto& line : log.memory().lines()) ASSERT_NE(line.level, LogLevel::Error) << line.text;
+    auto prefs = reopen();
     for (int k = 0; k < kKeys; ++k) {
       const std::string key = "key" + std::to_string(k);
       const auto it = model.find(key);
@@ -188,8 +221,61 @@ TEST(PrefsCrashTest, KilledMidStreamKeepsEveryAcknowledgedSet) {
     }
   }
   // Most kills must land in the middle of work, not before the first set.
-  EXPECT_GT(totalAcks, kKills * 100u);
-  fs::remove_all(dir);
+  EXPECT_GT(totalAcks, kills * 100u);
+}
+
+// One daily claim: the claim, what it grants and a note of it, always changed together.
+void claimReward(Prefs& prefs, int claim) {
+  prefs.transaction([&] {
+    prefs.setInt("LastReward", claim);
+    prefs.setInt("TotalCoins", claim * 10);
+    // A text that changes length now and then, so that rows move between pages.
+    prefs.setString("LastRewardTime",
+                    std::string(claim % 13 == 0 ? 900 : 20, static_cast<char>('a' + claim % 26)));
+    if (claim % 5 == 0) {
+      prefs.deleteKey("Streak");
+    } else {
+      prefs.setInt("Streak", claim);
+    }
+  });
+}
+
+void expectClaim(const Prefs& prefs, int claim) {
+  EXPECT_EQ(prefs.getInt("TotalCoins", -1), claim * 10);
+  EXPECT_EQ(prefs.getString("LastRewardTime"),
+            std::string(claim % 13 == 0 ? 900 : 20, static_cast<char>('a' + claim % 26)));
+  EXPECT_EQ(prefs.getInt("Streak", -1), claim % 5 == 0 ? -1 : claim);
+}
+
+// After any kill the parts of a claim agree, and the last acknowledged claim is there (or the one in
+// flight).
+TEST_F(PrefsCrashTest, KilledMidTransactionKeepsAllOfItOrNone) {
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 rng(seed);
+  const std::uint32_t kills = rounds(20);
+  claimReward(*Prefs::open(path_, log_), 0);
+  int claimed = 0;  // the claim stored after all runs so far
+  for (std::uint32_t run = 0; run < kills; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    const int from = claimed;
+    const std::uint32_t acks = runUntilKilled(rng() % kMaxSetsBeforeKill, [&](int fd) {
+      Log log;
+      auto prefs = Prefs::open(path_, log, {.checkpointPages = 24});
+      for (std::uint32_t n = 0;; ++n) {
+        claimReward(*prefs, from + static_cast<int>(n) + 1);
+        ack(fd, n);
+      }
+    });
+    ASSERT_FALSE(HasFailure());
+    auto prefs = reopen();
+    const int claim = prefs->getInt("LastReward", -1);
+    ASSERT_TRUE(claim == from + static_cast<int>(acks) || claim == from + static_cast<int>(acks) + 1)
+        << "stored claim " << claim << " after " << acks << " acknowledged claims from " << from;
+    expectClaim(*prefs, claim);
+    ASSERT_FALSE(HasFailure());
+    claimed = claim;
+  }
 }
 
 }  // namespace

@@ -580,3 +580,77 @@ TEST_F(PrefsFileTest, BackgroundCheckpointsKeepTheLogShort) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Thrown {};
+
+// A transaction's changes, each read inside it and after it, in memory and on a file.
+void checkTransaction(Prefs& prefs) {
+  prefs.setInt("TotalCoins", 100);
+  prefs.setInt("Streak", 4);
+  prefs.setString("LastRewardTime", "yesterday");
+
+  prefs.transaction([&] {
+    prefs.setInt("TotalCoins", 150);
+    EXPECT_EQ(prefs.getInt("TotalCoins"), 150);                 // seen at once inside
+    prefs.transaction([&] { prefs.setInt("LastReward", 2); });  // joins the outer one
+    prefs.deleteKey("Streak");
+    prefs.setString("LastRewardTime", "today");
+  });
+  EXPECT_EQ(prefs.getInt("TotalCoins"), 150);
+  EXPECT_EQ(prefs.getInt("LastReward"), 2);
+  EXPECT_EQ(prefs.getInt("Streak", -1), -1);
+
+  // Thrown half-way: every change inside is undone, the nested one and the deleted key included.
+  EXPECT_THROW(prefs.transaction([&] {
+    prefs.setInt("TotalCoins", 999);
+    prefs.setInt("TotalCoins", 1000);
+    prefs.setInt("Streak", 9);
+    prefs.transaction([&] { prefs.setFloat("LastReward", 1.5f); });
+    prefs.deleteKey("LastRewardTime");
+    prefs.setInt("NewKey", 1);
+    throw Thrown{};
+  }),
+               Thrown);
+  EXPECT_EQ(prefs.getInt("TotalCoins"), 150);
+  EXPECT_EQ(prefs.getInt("LastReward"), 2);
+  EXPECT_EQ(prefs.getInt("Streak", -1), -1);
+  EXPECT_EQ(prefs.getString("LastRewardTime"), "today");
+  EXPECT_EQ(prefs.getInt("NewKey", -1), -1);
+  EXPECT_EQ(prefs.pendingWrites(), 0u);
+}
+
+TEST(PrefsTest, TransactionChangesAreSeenAtOnceAndUndoneWhenItThrows) {
+  Log log;
+  Prefs prefs(log);
+  checkTransaction(prefs);
+}
+
+TEST_F(PrefsFileTest, TransactionIsOneCommitAndAThrownOneWritesNothing) {
+  {
+    auto prefs = open();
+    checkTransaction(*prefs);
+    // Three single sets, then one transaction; the thrown one wrote nothing.
+    EXPECT_EQ(prefs->writesCommitted(), 4u);
+    const auto walSize = sizeOr0(path_ + "-wal");
+    EXPECT_THROW(prefs->transaction([&] {
+      prefs->setInt("TotalCoins", 5);
+      throw Thrown{};
+    }),
+                 Thrown);
+    EXPECT_EQ(prefs->writesCommitted(), 4u);
+    EXPECT_EQ(sizeOr0(path_ + "-wal"), walSize);
+    // A transaction that changes nothing writes nothing.
+    prefs->transaction([&] { prefs->setInt("TotalCoins", 150); });
+    EXPECT_EQ(prefs->writesCommitted(), 4u);
+  }
+  auto prefs = open();
+  EXPECT_EQ(prefs->getInt("TotalCoins"), 150);
+  EXPECT_EQ(prefs->getInt("LastReward"), 2);
+  EXPECT_EQ(prefs->getInt("Streak", -1), -1);
+  EXPECT_EQ(prefs->getString("LastRewardTime"), "today");
+  EXPECT_EQ(errors(log_), std::vector<std::string>{});
+}
+
+}  // namespace
