@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/autoplay.h"
 #include "app/driver.h"
 #include "app/headless_run.h"
 
@@ -18,8 +19,12 @@ int main(int argc, char** argv) {
   runOptions(cli);
   auto* play = cli.add_subcommand("play", "play the game (headless when there is no display)");
   auto* drive = cli.add_subcommand("drive", "automation driver: one command per line on standard input");
+  app::AutoplayOptions autoplayOptions;
+  const app::BotCommands bot = app::addBotCommands(cli, autoplayOptions);
   runOptions(*play);
   runOptions(*drive);
+  runOptions(*bot.autoplay);
+  runOptions(*bot.replay);
   cli.require_subcommand(0, 1);
   CLI11_PARSE(cli, argc, argv);
 
@@ -30,6 +35,8 @@ int main(int argc, char** argv) {
       driver.serve(std::cin, std::cout);
       return 0;
     }
+    if (bot.autoplay->parsed()) return app::runAutoplay(options, autoplayOptions);
+    if (bot.replay->parsed()) return app::runReplay(options, autoplayOptions);
     (void)play;
     if (std::getenv("DISPLAY") != nullptr) {
       std::cout << "The window is not part of this build yet; playing headless.\n";

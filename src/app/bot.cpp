@@ -1,0 +1,282 @@
+#include "app/bot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "app/driver.h"
+#include "level/level_controller.h"
+#include "platform/shooter.h"
+#include "profile/keys.h"
+#include "zombies/npc_zombie_ai.h"
+
+namespace app {
+
+namespace keys = profile::keys;
+
+namespace {
+
+// The bot's view of its own skill: how far off its aim is and how long it takes to react.
+struct Skill {
+  float aimErrorDegrees;  // spread of the aim error, one standard deviation
+  double reactionSeconds;
+};
+
+Skill skillOf(double skill) {
+  const double s = std::clamp(skill, 0.0, 1.0);
+  return {static_cast<float>(0.4 + 7.0 * (1.0 - s)), 0.12 + 0.6 * (1.0 - s)};
+}
+
+// Below this the bot takes a health pack when it has one.
+constexpr float kLowHealth = 35.f;
+// Walking pace when no zombie is in sight, metres a second.
+constexpr float kWalkSpeed = 3.f;
+
+bool alive(const NPC_Zombie_AI& zombie) {
+  const engine::AnimationController* anim = zombie.animator.get();
+  const engine::SceneObject* mesh = zombie.aiMesh.get();
+  return anim && mesh && mesh->activeInHierarchy() && !anim->getBool("death");
+}
+
+// The part of the zombie a player aims at: the middle of its body.
+std::optional<glm::vec3> aimPoint(const NPC_Zombie_AI& zombie) {
+  const engine::SceneObject* mesh = zombie.aiMesh.get();
+  const engine::SceneObject* body = mesh ? mesh->find("Body") : nullptr;
+  if (!body) return std::nullopt;
+  return body->transform().position();
+}
+
+bool within(const engine::SceneObject* object, const engine::SceneObject& root) {
+  for (; object; object = object->parent()) {
+    if (object == &root) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string LevelOutcome::line() const {
+  return fmt::format("{} level {}: {} in {:.1f} s, kills {}, head shots {}, coins {} -> {}", map, level + 1,
+                     won ? "won" : "lost", seconds, kills, headShots, coinsBefore, coinsAfter);
+}
+
+Bot::Bot(engine::World& world, Driver& driver, BotOptions options, uint64_t seed)
+    : world_(world), driver_(driver), input_(world, driver), options_(std::move(options)), random_(seed) {}
+
+bool Bot::shown(std::string_view path) const {
+  const engine::SceneObject* object = world_.find(path);
+  return object && object->activeInHierarchy();
+}
+
+void Bot::wait(double seconds) {
+  world_.runFor(seconds);
+}
+
+bool Bot::play(const std::function<void(const LevelOutcome&)>& onLevel, std::string& why) {
+  for (int played = 0; played < options_.levels; ++played) {
+    if (!reachLevel(why)) return false;
+    LevelController* level = world_.findObjectOfType<GamePlayController>();
+    if (!level) level = world_.findObjectOfType<GamePlay_Desert>();
+    if (!level) {
+      why = "the level scene has no level controller";
+      return false;
+    }
+    LevelOutcome outcome = playLevel(*level);
+    if (outcome.won) takeReward(*level, outcome);
+    outcome.coinsAfter = world_.prefs().getInt(keys::TotalCoins, 0);
+    onLevel(outcome);
+    if (played + 1 < options_.levels) leaveLevel(*level, outcome.won);
+  }
+  return true;
+}
+
+bool Bot::reachLevel(std::string& why) {
+  // A level scene is running once its controller lives; give it its first frames.
+  for (int frame = 0; frame < 600; ++frame) {
+    if (world_.findObjectOfType<GamePlayController>() || world_.findObjectOfType<GamePlay_Desert>()) {
+      wait(1.5);
+      return true;
+    }
+    world_.step();
+  }
+  why = fmt::format("no level started (scene {})", world_.currentScene().name);
+  return false;
+}
+
+LevelOutcome Bot::playLevel(LevelController& level) {
+  engine::Prefs& prefs = world_.prefs();
+  LevelOutcome outcome;
+  const bool city = playingCity(world_);
+  outcome.map = city ? "city" : "desert";
+  outcome.level = prefs.getInt(city ? keys::CurrentLevel : keys::CurrentLevelD, 0);
+  outcome.coinsBefore = prefs.getInt(keys::TotalCoins, 0);
+  const int killsBefore = prefs.getInt(keys::TotalKills, 0);
+  const int headShotsBefore = prefs.getInt(keys::HeadShot, 0);
+  const double start = world_.time().time();
+  engine::Ref<LevelController> alive(level);
+
+  auto ended = [&] {
+    const auto& panels = level.gamePanels;
+    const bool failed = panels.size() > 1 && panels[1] && panels[1]->activeInHierarchy();
+    const bool complete = panels.size() > 2 && panels[2] && panels[2]->activeInHierarchy();
+    outcome.won = complete;
+    return failed || complete;
+  };
+  while (alive && !ended()) {
+    if (world_.time().time() - start > options_.giveUpSeconds) break;
+    // The rate prompt before a level's end: a player declines it (or agrees, now and then).
+    if (shown("Canvas/RateUsPopup/NoButton")) {
+      input_.tap(std::uniform_real_distribution<>(0.0, 1.0)(random_) < 0.2 ? "Canvas/RateUsPopup/YesButton"
+                                                                           : "Canvas/RateUsPopup/NoButton");
+    }
+    fight(level, outcome);
+    world_.step();
+  }
+  outcome.seconds = world_.time().time() - start;
+  outcome.kills = prefs.getInt(keys::TotalKills, 0) - killsBefore;
+  outcome.headShots = prefs.getInt(keys::HeadShot, 0) - headShotsBefore;
+  if (alive) {
+    if (const shooter::ShooterManager* manager = level.shooterManager.get()) {
+      if (const shooter::Weapon* weapon = manager->currentWeapon()) outcome.gun = weapon->object().name();
+    }
+  }
+  return outcome;
+}
+
+void Bot::fight(LevelController& level, LevelOutcome& outcome) {
+  const Skill skill = skillOf(options_.skill);
+  const double now = world_.time().time();
+  const engine::Camera* camera = engine::Camera::main(world_);
+  const shooter::PlayerCharacter* player = level.thirdPersonController.get();
+  if (!camera || !player || player->isDead()) return;
+  const glm::vec3 eye = camera->object().transform().position();
+
+  if (player->currentHealth() < kLowHealth && world_.prefs().getInt(keys::HealthPack, 0) > 0 &&
+      now - lastRestock_ > 2.0 && shown("Canvas/HealthButton")) {
+    input_.tap("Canvas/HealthButton");
+    lastRestock_ = now;
+  }
+  restock(level, outcome);
+
+  // The nearest zombie in plain sight through the player's eyes.
+  NPC_Zombie_AI* best = nullptr;
+  glm::vec3 bestPoint{0.f};
+  float bestDistance = std::numeric_limits<float>::max();
+  NPC_Zombie_AI* nearest = nullptr;
+  float nearestDistance = std::numeric_limits<float>::max();
+  for (NPC_Zombie_AI* zombie : world_.findObjectsOfType<NPC_Zombie_AI>()) {
+    if (!alive(*zombie)) continue;
+    const auto point = aimPoint(*zombie);
+    if (!point) continue;
+    const float distance = glm::length(*point - eye);
+    if (distance < nearestDistance) {
+      nearest = zombie;
+      nearestDistance = distance;
+    }
+    if (distance >= bestDistance) continue;
+    const auto hit = world_.service<engine::Physics>().linecast(eye, *point);
+    if (hit && !within(&hit->collider->object(), zombie->object())) continue;
+    best = zombie;
+    bestPoint = *point;
+    bestDistance = distance;
+  }
+
+  if (!best) {
+    // Nothing in sight: after a moment, walk the ground's paths towards the nearest zombie, the way a
+    // player goes hunting (round walls, not into them).
+    if (nearest && (now - lastSeen_ > 2.0 || nearestDistance < NPC_Zombie_AI::kStrikeDistance + 1.f)) {
+      walkTowards(level, nearest->object().transform().position());
+      if (const auto point = aimPoint(*nearest)) input_.look(*point);
+    }
+    target_ = {};
+    return;
+  }
+  lastSeen_ = now;
+
+  if (target_.get() != best) {
+    target_ = engine::Ref<engine::Component>(*best);
+    fireAt_ = now + skill.reactionSeconds;
+    nextErrorAt_ = now;
+  }
+  if (now >= nextErrorAt_) {
+    // A fresh wobble of the aim twice a second, as wide as the skill allows at this distance.
+    std::normal_distribution<float> spread(0.f, std::tan(glm::radians(skill.aimErrorDegrees)) * bestDistance);
+    aimError_ = {spread(random_), spread(random_) * 0.5f, spread(random_)};
+    nextErrorAt_ = now + 0.5;
+  }
+  input_.look(bestPoint + aimError_);
+
+  const shooter::ShooterManager* manager = level.shooterManager.get();
+  const shooter::Weapon* weapon = manager ? manager->currentWeapon() : nullptr;
+  if (!weapon || weapon->isReloading() || now < fireAt_) return;
+  if (weapon->loaded > 0) {
+    input_.fire();
+  } else if (shown("Canvas/ReloadButton")) {
+    input_.reload();
+  }
+}
+
+void Bot::walkTowards(LevelController& level, glm::vec3 goal) {
+  const engine::NavGrid* ground = world_.findObjectOfType<engine::NavGrid>();
+  engine::SceneObject* body = level.Player.get();
+  if (!ground || !body) return;
+  const glm::vec3 at = body->transform().position();
+  const std::vector<glm::vec3> path = ground->findPath(at, goal);
+  if (path.size() < 2) return;
+  glm::vec3 to = path[1] - at;
+  to.y = 0.f;
+  const float length = glm::length(to);
+  if (length < 1e-3f) return;
+  const float step = std::min(length, kWalkSpeed * world_.time().deltaTime());
+  const glm::vec3 next = at + to / length * step;
+  input_.give(fmt::format("walk {} {}", next.x, next.z));
+}
+
+void Bot::restock(LevelController& level, LevelOutcome& outcome) {
+  const double now = world_.time().time();
+  if (now - lastRestock_ < 2.0) return;
+  const shooter::ShooterManager* manager = level.shooterManager.get();
+  const shooter::Weapon* weapon = manager ? manager->currentWeapon() : nullptr;
+  const shooter::AmmoStore* store = level.ammoManager.get();
+  if (!weapon || !store || weapon->unlimitedAmmo) return;
+  if (weapon->loaded > 0 || store->count(weapon->ammoKind) > 0) return;
+  // Out of ammunition: the offer button opens its panel; buy with coins when they are there, else a
+  // video.
+  const bool rockets = weapon->ammoKind == LevelController::kRocketEntry;
+  const std::string offer = rockets ? "Canvas/GetRocketsButton" : "Canvas/GetBulletsButton";
+  const std::string panel = rockets ? "Canvas/RocketPackPanel" : "Canvas/BulletPackPanel";
+  lastRestock_ = now;
+  if (!shown(offer) || !input_.tap(offer)) return;
+  // Try the coins first, as a player would; a purchase the balance cannot pay shows the no-cash notice.
+  const int coins = world_.prefs().getInt(keys::TotalCoins, 0);
+  input_.tap(panel + "/BuyButton");
+  const int paid = coins - world_.prefs().getInt(keys::TotalCoins, 0);
+  if (paid > 0) {
+    outcome.coinsSpent += paid;
+    return;
+  }
+  if (shown("Canvas/NoCashPanel/CloseButton")) input_.tap("Canvas/NoCashPanel/CloseButton");
+  if (!shown(panel)) input_.tap(offer);
+  if (shown(panel + "/WatchButton") && input_.tap(panel + "/WatchButton")) ++outcome.videos;
+}
+
+void Bot::takeReward(LevelController&, LevelOutcome&) {
+  // The reward screen counts its rewards up before its way on is pressable.
+  wait(8.0);
+}
+
+void Bot::leaveLevel(LevelController&, bool won) {
+  if (won) {
+    input_.tap("Canvas/CompletePanel/NextButton");
+  } else if (shown("Canvas/FailPanel")) {
+    input_.tap("Canvas/FailPanel/ReplayButton");
+  } else {
+    // Given up: the pause panel's replay.
+    input_.tap("Canvas/PauseButton");
+    input_.tap("Canvas/PausePanel/ReplayButton");
+  }
+  world_.step();
+}
+
+}  // namespace app

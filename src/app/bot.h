@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/bot_input.h"
+#include "platform/engine.h"
+
+class LevelController;
+
+namespace app {
+
+class Driver;
+
+// How the bot plays.
+struct BotOptions {
+  int levels = 3;            // levels to play (a failed level is played again and counts as one)
+  std::string map = "city";  // city | desert
+  // 1: a sharp, quick player; 0: wide aim and slow reactions.
+  double skill = 0.8;
+  // Chance that the bot takes the double reward of a won level through a video.
+  double doubleRewardChance = 0.5;
+  // Game seconds after which the bot gives a level up (counted as failed).
+  double giveUpSeconds = 600.0;
+};
+
+// What one level played by the bot came to.
+struct LevelOutcome {
+  std::string map;
+  int level = 0;  // 0-based, as stored
+  bool won = false;
+  double seconds = 0.0;  // game time from the level's start to its end
+  int kills = 0;
+  int headShots = 0;
+  int coinsBefore = 0;
+  int coinsAfter = 0;  // after the level's rewards were paid
+  int coinsSpent = 0;  // on supplies during the level
+  int videos = 0;      // rewarded videos the bot asked for
+  std::string gun;     // the gun in hand at the end
+
+  // "city level 1: won in 42.5 s, kills 3, head shots 1, coins 0 -> 2100"
+  std::string line() const;
+};
+
+// Plays the game headless through the same screens and buttons a person uses: the privacy notice, the
+// menu, the level selection and fight, the level itself (aiming at the nearest zombie it can see through
+// the player's camera, firing, reloading, buying or watching for supplies when short, healing) and the
+// reward screen, then the next level. It gives the game nothing but player inputs (PlayerInput).
+class Bot {
+ public:
+  Bot(engine::World& world, Driver& driver, BotOptions options, uint64_t seed);
+
+  // Records every input the bot gives into `lines` ("<frame> <input>").
+  void recordInto(std::vector<std::string>* lines) { input_.recordInto(lines); }
+
+  // Plays options.levels levels; `onLevel` hears of each as it ends. Answers false (with the reason)
+  // when the game stopped answering the way a player expects (a screen without its buttons).
+  bool play(const std::function<void(const LevelOutcome&)>& onLevel, std::string& why);
+
+ private:
+  // One level from the level scene's first frame to its end panel; answers the outcome.
+  LevelOutcome playLevel(LevelController& level);
+  // Reaches a level scene from wherever the game is, the way a player would.
+  bool reachLevel(std::string& why);
+  void takeReward(LevelController& level, LevelOutcome& outcome);
+  void leaveLevel(LevelController& level, bool won);
+
+  // One frame of fighting.
+  void fight(LevelController& level, LevelOutcome& outcome);
+  void restock(LevelController& level, LevelOutcome& outcome);
+  void walkTowards(LevelController& level, glm::vec3 goal);
+  // Frames pass, the bot watching.
+  void wait(double seconds);
+  bool shown(std::string_view path) const;
+
+  engine::World& world_;
+  Driver& driver_;
+  PlayerInput input_;
+  BotOptions options_;
+  std::mt19937_64 random_;
+  // The aim of the moment: the zombie, the aim error as an offset at its distance, and when it may fire.
+  engine::Ref<engine::Component> target_;
+  glm::vec3 aimError_{0.f};
+  double fireAt_ = 0.0;
+  double nextErrorAt_ = 0.0;
+  double lastSeen_ = 0.0;
+  double lastRestock_ = -100.0;
+};
+
+}  // namespace app
