@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <CLI/CLI.hpp>
 
 #include "app/driver.h"
@@ -21,7 +22,8 @@ BotCommands addBotCommands(CLI::App& cli, AutoplayOptions& options) {
   commands.autoplay = cli.add_subcommand("autoplay", "the bot plays the game headless");
   CLI::App& a = *commands.autoplay;
   a.add_option("--levels", options.bot.levels, "levels to play")->check(CLI::Range(1, 1000));
-  a.add_option("--map", options.bot.map, "city or desert")->check(CLI::IsMember({"city", "desert"}));
+  a.add_option("--map", options.bot.map, "city, desert or both")
+      ->check(CLI::IsMember({"city", "desert", "both"}));
   a.add_option("--skill", options.bot.skill, "0 (weak) to 1 (sharp)")->check(CLI::Range(0.0, 1.0));
   a.add_flag("--verbose", options.verbose, "print the game's log");
   a.add_option("--record", options.recordPath, "write every input and the seed to this file");
@@ -33,9 +35,10 @@ BotCommands addBotCommands(CLI::App& cli, AutoplayOptions& options) {
 }
 
 std::string machineLine(const LevelOutcome& o) {
-  return fmt::format("level\t{}\t{}\t{}\t{:.3f}\t{}\t{}\t{}\t{}\t{}\t{}\t{}", o.map, o.level, o.won ? 1 : 0,
-                     o.seconds, o.kills, o.headShots, o.coinsBefore, o.coinsAfter, o.coinsSpent, o.videos,
-                     o.gun.empty() ? "-" : o.gun);
+  return fmt::format("level\t{}\t{}\t{}\t{:.3f}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}", o.map, o.level,
+                     o.won ? 1 : 0, o.seconds, o.kills, o.headShots, o.coinsBefore, o.coinsAfter,
+                     o.coinsSpent, o.videos, o.gun.empty() ? "-" : o.gun, fmt::join(o.wanted, ","),
+                     fmt::join(o.unpaid, ","));
 }
 
 std::string profileSummary(engine::Prefs& prefs) {

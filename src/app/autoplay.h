@@ -35,8 +35,8 @@ int runReplay(const RunOptions& run, const AutoplayOptions& options);
 // The profile values a run ends on that a replay must reproduce, one "key value" per line.
 std::string profileSummary(engine::Prefs& prefs);
 
-// The tab-separated form of a level's outcome: map, level, won, seconds, kills, head shots, coins before,
-// coins after, coins spent, videos, gun.
+// The tab-separated form of a level's outcome: "level", map, level, won, seconds, kills, head shots, coins
+// before, coins after, coins spent, videos, gun, supplies wanted and unpaid (each "bullets,rockets,health").
 std::string machineLine(const LevelOutcome& outcome);
 
 }  // namespace app

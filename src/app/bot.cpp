@@ -152,10 +152,14 @@ void Bot::fight(LevelController& level, LevelOutcome& outcome) {
   if (!camera || !player || player->isDead()) return;
   const glm::vec3 eye = camera->object().transform().position();
 
-  if (player->currentHealth() < kLowHealth && world_.prefs().getInt(keys::HealthPack, 0) > 0 &&
-      now - lastRestock_ > 2.0 && shown("Canvas/HealthButton")) {
-    input_.tap("Canvas/HealthButton");
+  if (player->currentHealth() < kLowHealth && now - lastRestock_ > 2.0) {
+    // A health pack when there is one, else the offer of one.
     lastRestock_ = now;
+    if (world_.prefs().getInt(keys::HealthPack, 0) > 0) {
+      input_.tap("Canvas/HealthButton");
+    } else {
+      buy(kHealth, "Canvas/HealthButton", "Canvas/HealthPackPanel", outcome);
+    }
   }
   restock(level, outcome);
 
@@ -244,18 +248,26 @@ void Bot::restock(LevelController& level, LevelOutcome& outcome) {
   // Out of ammunition: the offer button opens its panel; buy with coins when they are there, else a
   // video.
   const bool rockets = weapon->ammoKind == LevelController::kRocketEntry;
-  const std::string offer = rockets ? "Canvas/GetRocketsButton" : "Canvas/GetBulletsButton";
-  const std::string panel = rockets ? "Canvas/RocketPackPanel" : "Canvas/BulletPackPanel";
   lastRestock_ = now;
+  if (rockets) {
+    buy(kRockets, "Canvas/GetRocketsButton", "Canvas/RocketPackPanel", outcome);
+  } else {
+    buy(kBullets, "Canvas/GetBulletsButton", "Canvas/BulletPackPanel", outcome);
+  }
+}
+
+void Bot::buy(Supply supply, const std::string& offer, const std::string& panel, LevelOutcome& outcome) {
   if (!shown(offer) || !input_.tap(offer)) return;
-  // Try the coins first, as a player would; a purchase the balance cannot pay shows the no-cash notice.
+  ++outcome.wanted[supply];
+  // Coins first, as a player would; a purchase the balance cannot pay shows the no-cash notice.
   const int coins = world_.prefs().getInt(keys::TotalCoins, 0);
-  input_.tap(panel + "/BuyButton");
+  if (shown(panel + "/BuyButton")) input_.tap(panel + "/BuyButton");
   const int paid = coins - world_.prefs().getInt(keys::TotalCoins, 0);
   if (paid > 0) {
     outcome.coinsSpent += paid;
     return;
   }
+  ++outcome.unpaid[supply];
   if (shown("Canvas/NoCashPanel/CloseButton")) input_.tap("Canvas/NoCashPanel/CloseButton");
   if (!shown(panel)) input_.tap(offer);
   if (shown(panel + "/WatchButton") && input_.tap(panel + "/WatchButton")) ++outcome.videos;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -17,8 +18,8 @@ class Driver;
 
 // How the bot plays.
 struct BotOptions {
-  int levels = 3;            // levels to play (a failed level is played again and counts as one)
-  std::string map = "city";  // city | desert
+  int levels = 3;            // levels to play on each map (a failed level is played again and counts)
+  std::string map = "city";  // city | desert | both (the city's levels, then the desert's)
   // 1: a sharp, quick player; 0: wide aim and slow reactions.
   double skill = 0.8;
   // Chance that the bot takes the double reward of a won level through a video.
@@ -26,6 +27,8 @@ struct BotOptions {
   // Game seconds after which the bot gives a level up (counted as failed).
   double giveUpSeconds = 600.0;
 };
+
+enum Supply { kBullets = 0, kRockets = 1, kHealth = 2 };
 
 // What one level played by the bot came to.
 struct LevelOutcome {
@@ -40,6 +43,10 @@ struct LevelOutcome {
   int coinsSpent = 0;  // on supplies during the level
   int videos = 0;      // rewarded videos the bot asked for
   std::string gun;     // the gun in hand at the end
+  // Supplies the bot went for when short (bullets, rockets, health packs), and how many of those times
+  // its coins could not pay.
+  std::array<int, 3> wanted{};
+  std::array<int, 3> unpaid{};
 
   // "city level 1: won in 42.5 s, kills 3, head shots 1, coins 0 -> 2100"
   std::string line() const;
@@ -71,6 +78,8 @@ class Bot {
   // One frame of fighting.
   void fight(LevelController& level, LevelOutcome& outcome);
   void restock(LevelController& level, LevelOutcome& outcome);
+  // Opens an offer, pays with coins when it can, else asks for a video.
+  void buy(Supply supply, const std::string& offer, const std::string& panel, LevelOutcome& outcome);
   void walkTowards(LevelController& level, glm::vec3 goal);
   // Frames pass, the bot watching.
   void wait(double seconds);

@@ -6,6 +6,7 @@
 #include "app/autoplay.h"
 #include "app/driver.h"
 #include "app/headless_run.h"
+#include "app/report.h"
 
 int main(int argc, char** argv) {
   CLI::App cli{"Gravefire: a first-person zombie shooter"};
@@ -25,6 +26,9 @@ int main(int argc, char** argv) {
   runOptions(*drive);
   runOptions(*bot.autoplay);
   runOptions(*bot.replay);
+  app::ReportOptions reportOptions;
+  CLI::App* report = app::addReportCommand(cli, reportOptions);
+  runOptions(*report);
   cli.require_subcommand(0, 1);
   CLI11_PARSE(cli, argc, argv);
 
@@ -37,6 +41,7 @@ int main(int argc, char** argv) {
     }
     if (bot.autoplay->parsed()) return app::runAutoplay(options, autoplayOptions);
     if (bot.replay->parsed()) return app::runReplay(options, autoplayOptions);
+    if (report->parsed()) return app::runReport(options, reportOptions);
     (void)play;
     if (std::getenv("DISPLAY") != nullptr) {
       std::cout << "The window is not part of this build yet; playing headless.\n";

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "app/autoplay.h"
 #include "app/bot.h"
 #include "app/driver.h"
 #include "app/run_options.h"
@@ -7,20 +10,102 @@
 
 namespace {
 
-TEST(Bot, WinsTheFirstCityLevels) {
-  auto world = app::makeWorld(app::inMemoryRun());
-  app::Driver driver(*world);
-  ASSERT_TRUE(driver.execute("set int mode 1").ok);
-  ASSERT_TRUE(driver.execute("load 2").ok);
-  app::BotOptions options;
-  options.levels = 3;
-  app::Bot bot(*world, driver, options, 7);
+// A fresh profile's world on the city's first level, as the level selection leaves it.
+struct CityRun {
+  std::unique_ptr<engine::World> world = app::makeWorld(app::inMemoryRun());
+  app::Driver driver{*world};
+  CityRun() {
+    EXPECT_TRUE(driver.execute("set int mode 1").ok);
+    EXPECT_TRUE(driver.execute("load 2").ok);
+  }
+};
+
+std::vector<app::LevelOutcome> play(CityRun& run, app::BotOptions options, uint64_t seed,
+                                    std::vector<std::string>* record = nullptr) {
+  app::Bot bot(*run.world, run.driver, options, seed);
+  if (record) bot.recordInto(record);
   std::vector<app::LevelOutcome> outcomes;
   std::string why;
-  ASSERT_TRUE(bot.play([&](const app::LevelOutcome& o) { outcomes.push_back(o); }, why)) << why;
-  for (const auto& o : outcomes) std::printf("%s\n", o.line().c_str());
+  EXPECT_TRUE(bot.play([&](const app::LevelOutcome& o) { outcomes.push_back(o); }, why)) << why;
+  return outcomes;
+}
+
+TEST(Bot, WinsTheFirstCityLevelsAndTheProfileAgrees) {
+  CityRun run;
+  app::BotOptions options;
+  options.levels = 3;
+  const auto outcomes = play(run, options, 7);
   ASSERT_EQ(outcomes.size(), 3u);
-  for (const auto& o : outcomes) EXPECT_TRUE(o.won) << o.line();
+  int kills = 0;
+  for (size_t i = 0; i < outcomes.size(); ++i) {
+    EXPECT_TRUE(outcomes[i].won) << outcomes[i].line();
+    EXPECT_EQ(outcomes[i].level, static_cast<int>(i));
+    EXPECT_GT(outcomes[i].kills, 0);
+    if (i > 0) EXPECT_EQ(outcomes[i].coinsBefore, outcomes[i - 1].coinsAfter);
+    kills += outcomes[i].kills;
+  }
+  engine::Prefs& prefs = run.world->prefs();
+  EXPECT_EQ(prefs.getInt(profile::keys::TotalKills, 0), kills);
+  EXPECT_EQ(prefs.getInt(profile::keys::TotalCoins, 0), outcomes.back().coinsAfter);
+  EXPECT_EQ(prefs.getInt(profile::keys::LevelNo, 0), 3);
+}
+
+TEST(Bot, SameSeedSameGameAndAWeakerBotPlaysWorse) {
+  app::BotOptions options;
+  options.levels = 2;
+  CityRun a, b;
+  const auto first = play(a, options, 11);
+  const auto second = play(b, options, 11);
+  ASSERT_EQ(first.size(), second.size());
+  for (size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i].line(), second[i].line());
+
+  options.skill = 0.0;
+  options.levels = 1;
+  CityRun weak;
+  const auto slow = play(weak, options, 11);
+  ASSERT_EQ(slow.size(), 1u);
+  EXPECT_GT(slow[0].seconds, first[0].seconds) << slow[0].line() << " vs " << first[0].line();
+}
+
+TEST(Bot, ARecordedRunReplaysToTheSameProfile) {
+  app::BotOptions options;
+  options.levels = 2;
+  CityRun recorded;
+  app::Recording recording;
+  play(recorded, options, 5, &recording.inputs);
+  recording.endFrame = recorded.world->time().frame();
+  ASSERT_FALSE(recording.inputs.empty());
+
+  std::stringstream file;
+  recording.write(file);
+  std::string why;
+  const auto read = app::Recording::read(file, why);
+  ASSERT_TRUE(read) << why;
+  EXPECT_EQ(read->inputs, recording.inputs);
+
+  CityRun replayed;
+  EXPECT_EQ(app::replay(*replayed.world, replayed.driver, *read, why), 0) << why;
+  EXPECT_EQ(app::profileSummary(replayed.world->prefs()), app::profileSummary(recorded.world->prefs()));
+  EXPECT_EQ(replayed.world->time().frame(), recorded.world->time().frame());
+}
+
+TEST(Bot, BrokenRecordingsNameTheirLine) {
+  const struct {
+    const char* text;
+    const char* problem;
+  } cases[] = {
+      {"", "line 1: not a recording"},
+      {"gravefire recording 1\nseed x\n", "line 2: seed is not a number"},
+      {"gravefire recording 1\ninput 5 fire\ninput 4 fire\n", "line 3: inputs go back in time"},
+      {"gravefire recording 1\ninput fire\n", "line 2: an input is"},
+      {"gravefire recording 1\nend 3\n\nhello\n", "line 4: unknown line"},
+  };
+  for (const auto& c : cases) {
+    std::istringstream in(c.text);
+    std::string why;
+    EXPECT_FALSE(app::Recording::read(in, why)) << c.text;
+    EXPECT_EQ(why.rfind(c.problem, 0), 0u) << why;
+  }
 }
 
 }  // namespace
