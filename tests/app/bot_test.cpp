@@ -41,7 +41,9 @@ TEST(Bot, WinsTheFirstCityLevelsAndTheProfileAgrees) {
     EXPECT_TRUE(outcomes[i].won) << outcomes[i].line();
     EXPECT_EQ(outcomes[i].level, static_cast<int>(i));
     EXPECT_GT(outcomes[i].kills, 0);
-    if (i > 0) EXPECT_EQ(outcomes[i].coinsBefore, outcomes[i - 1].coinsAfter);
+    if (i > 0) {
+      EXPECT_EQ(outcomes[i].coinsBefore, outcomes[i - 1].coinsAfter);
+    }
     kills += outcomes[i].kills;
   }
   engine::Prefs& prefs = run.world->prefs();
