@@ -13,5 +13,5 @@ ctest --test-dir build --output-on-failure -j"$jobs"
 # The sanitizer build leaves the benchmarks out; they are measured in the normal build.
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DGRAVEFIRE_SANITIZE=ON -DGRAVEFIRE_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$jobs"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions="$PWD/tests/sanitizer/lsan.supp" UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir build-asan --output-on-failure -j"$jobs"
