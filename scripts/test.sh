@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds everything and runs every test: once in a normal build and once under
-# AddressSanitizer + UBSan.
+# Checks that includes follow the layers, sets up the machine, builds everything and runs every test:
+# once in a normal build and once under AddressSanitizer + UBSan.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/check_layers.sh
 bash scripts/setup.sh
 jobs=$(nproc)
 

@@ -152,7 +152,7 @@ void GamePlay_Desert::describe(engine::Describe<GamePlay_Desert>& d) {
 }
 
 bool playingCity(engine::World& world) {
-  return world.prefs().getInt(keys::Mode, 0) == 1;
+  return profile::Profile(world.prefs(), world.log()).playingCity();
 }
 
 // --- helpers
@@ -412,6 +412,16 @@ void LevelController::onFrame() {
 }
 
 // --- the level's outcome
+
+void LevelController::onZombieKilled(NPC_Zombie_AI&) {
+  CheckLevelComplete();
+}
+void LevelController::onZombieHeadShot(NPC_Zombie_AI&) {
+  headShotCount();
+}
+void LevelController::onZombieBlow(NPC_Zombie_AI&) {
+  PlayerHealth();
+}
 
 void LevelController::CheckLevelComplete() {
   LevelHandler* handler = levelHandler.get();

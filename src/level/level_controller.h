@@ -6,6 +6,7 @@
 
 #include "platform/engine.h"
 #include "platform/shooter.h"
+#include "zombies/zombie_events.h"
 
 class LevelHandler;
 class PelionVantorAds;
@@ -29,11 +30,11 @@ struct MapTraits {
 // stored ammunition to the weapon system, mirrors the loaded and reserve counts on screen and writes the
 // reserves back to the profile. During play it sells supplies and heals, counts kills and head shots and
 // takes the zombies' blows; it ends the level (completed or failed), pauses it and moves to other scenes.
-// It is also the game's side of the weapon system (WeaponHooks).
+// It is also the game's side of the weapon system (WeaponHooks) and hears its zombies (ZombieEvents).
 //
 // GamePlayController (city) and GamePlay_Desert (desert) are this class with their map's traits; they
 // carry the same fields and operations by name.
-class LevelController : public engine::Component, public shooter::WeaponHooks {
+class LevelController : public engine::Component, public shooter::WeaponHooks, public ZombieEvents {
  public:
   static constexpr int kBulletEntry = 0;  // bullets in the ammunition store
   static constexpr int kRocketEntry = 3;  // rockets in the ammunition store
@@ -140,6 +141,11 @@ class LevelController : public engine::Component, public shooter::WeaponHooks {
   void GoToMenu();
   void NextLevel();
 
+  // --- the zombies' reports: a kill counts, a head shot counts, a blow hurts the player
+  void onZombieKilled(NPC_Zombie_AI& zombie) override;
+  void onZombieHeadShot(NPC_Zombie_AI& zombie) override;
+  void onZombieBlow(NPC_Zombie_AI& zombie) override;
+
   // --- the weapon system's moments
   bool allowPrimaryShot(shooter::ShooterManager& manager, shooter::Weapon& weapon) override;
   void afterPrimaryShot(shooter::ShooterManager& manager, shooter::Weapon& weapon) override;
@@ -198,6 +204,7 @@ class GamePlayController final : public LevelController {
   static constexpr std::string_view kType = "GamePlayController";
   static constexpr MapTraits kTraits{"CurrentLevel", "LevelNo", 2, true, false, true};
   GamePlayController() : LevelController(kTraits) {}
+  bool runsCityMap() const override { return true; }
   static void describe(engine::Describe<GamePlayController>& d);
 };
 
@@ -206,6 +213,7 @@ class GamePlay_Desert final : public LevelController {
   static constexpr std::string_view kType = "GamePlay_Desert";
   static constexpr MapTraits kTraits{"CurrentLevelD", "LevelNoD", 3, false, true, false};
   GamePlay_Desert() : LevelController(kTraits) {}
+  bool runsCityMap() const override { return false; }
   static void describe(engine::Describe<GamePlay_Desert>& d);
 };
 

@@ -4,7 +4,13 @@
 #include <cstdint>
 #include <limits>
 
+#include "profile/keys.h"
+
 namespace profile {
+
+bool Profile::playingCity() const {
+  return getInt(keys::Mode, 0) == 1;
+}
 
 int Profile::add(std::string_view key, int delta, int def) {
   const std::int64_t sum = std::int64_t{getInt(key, def)} + delta;

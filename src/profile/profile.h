@@ -34,6 +34,9 @@ class Profile {
   bool flag(std::string_view key, int def = 0) const { return getInt(key, def) == 1; }
   void setFlag(std::string_view key, bool on) { setInt(key, on ? 1 : 0); }
 
+  // Whether the stored "mode" names the city map (1); any other value, or none, is the desert.
+  bool playingCity() const;
+
   // The stored index into a list of `count` entries. A value outside the list (a damaged or hand-edited
   // profile) is logged as an error and answers nullopt, so the caller keeps playing with its fallback.
   std::optional<std::size_t> index(std::string_view key, int def, std::size_t count) const;

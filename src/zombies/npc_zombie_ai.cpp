@@ -6,7 +6,6 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "level/level_controller.h"
 #include "platform/packages.h"
 #include "profile/keys.h"
 #include "profile/profile.h"
@@ -102,18 +101,19 @@ void NPC_Zombie_AI::onActivate() {
 void NPC_Zombie_AI::onFirstFrame() {
   animator = object().get<engine::AnimationController>();
   agent = object().get<engine::NavAgent>();
-  if (playingCity(world())) {
-    playController = world().findObjectOfType<GamePlayController>();
-  } else {
-    playControllerD = world().findObjectOfType<GamePlay_Desert>();
+  const bool city = profile::Profile(prefs(), log()).playingCity();
+  for (ZombieEvents* level : world().findObjectsOfBase<ZombieEvents>()) {
+    if (level->runsCityMap() != city) continue;
+    (city ? playController : playControllerD) = dynamic_cast<engine::Component*>(level);
+    break;
   }
   FindTarget();
   startSequence(AI());
 }
 
-LevelController* NPC_Zombie_AI::levelController() const {
-  if (playingCity(world())) return playController.get();
-  return playControllerD.get();
+ZombieEvents* NPC_Zombie_AI::levelController() const {
+  const bool city = profile::Profile(prefs(), log()).playingCity();
+  return dynamic_cast<ZombieEvents*>((city ? playController : playControllerD).get());
 }
 
 void NPC_Zombie_AI::FindTarget() {
@@ -269,7 +269,7 @@ void NPC_Zombie_AI::ShowHealth() {
     AI_Death();
   }
   if (hasheadshot) {
-    if (LevelController* level = levelFor("count the head shot")) level->headShotCount();
+    if (ZombieEvents* level = levelFor("count the head shot")) level->onZombieHeadShot(*this);
   }
 }
 
@@ -294,7 +294,7 @@ void NPC_Zombie_AI::AI_Death() {
     anim->setBool("death", true);
   }
   callLater("ShowCoinsParticles", 1.0);
-  if (LevelController* level = levelFor("count the kill")) level->CheckLevelComplete();
+  if (ZombieEvents* level = levelFor("count the kill")) level->onZombieKilled(*this);
   PlayAudio(dieClip);
   countKill();
 }
@@ -316,7 +316,7 @@ void NPC_Zombie_AI::RocketLauncherDamage() {
   if (!stopForDeath()) return;
   detachEffect(CoinsParticle);
   showObject(CoinsParticle, true);
-  if (LevelController* level = levelFor("count the kill")) level->CheckLevelComplete();
+  if (ZombieEvents* level = levelFor("count the kill")) level->onZombieKilled(*this);
   PlayAudio(dieClip);
   if (engine::SceneObject* mesh = aiMesh.get()) {
     world().service<packages::MeshExplosion>().explode(*mesh);
@@ -327,13 +327,13 @@ void NPC_Zombie_AI::RocketLauncherDamage() {
   world().destroy(object(), 2.0);
 }
 
-LevelController* NPC_Zombie_AI::levelFor(std::string_view what) {
-  LevelController* level = levelController();
+ZombieEvents* NPC_Zombie_AI::levelFor(std::string_view what) {
+  ZombieEvents* level = levelController();
   if (!level) log().errorf("{}: no level controller of the map being played to {}", object().path(), what);
   return level;
 }
 
 void NPC_Zombie_AI::PlayerDamge() {
   PlayAudio(attackClip);
-  if (LevelController* level = levelFor("take the blow")) level->PlayerHealth();
+  if (ZombieEvents* level = levelFor("take the blow")) level->onZombieBlow(*this);
 }

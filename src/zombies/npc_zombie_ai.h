@@ -7,16 +7,13 @@
 #include "platform/engine/animation/animation.h"
 #include "platform/engine/navigation/nav_agent.h"
 #include "platform/shooter.h"
-
-class GamePlayController;
-class GamePlay_Desert;
-class LevelController;
+#include "zombies/zombie_events.h"
 
 // A zombie: finds the player on its first frame, then once a frame chases him over the navigation grid
 // while he is within `playerRange`, stops and strikes when he is closer than 2.5, flinches after a bullet
 // hit and stands idle for good once the player's health is used up. Bullets on its hit zones drain its
 // health bar (a head hit kills at once) and it dies with a death animation, coins and smoke; a rocket
-// blows it apart. Each death reports to the level controller and the player's kill count. It only drives
+// blows it apart. Each death reports to the level (ZombieEvents) and the player's kill count. It only drives
 // the parameters of its animation controller and its navigation agent; the assets are the zombie
 // template's.
 class NPC_Zombie_AI : public engine::Component, public shooter::ProjectileHitHandler {
@@ -44,8 +41,9 @@ class NPC_Zombie_AI : public engine::Component, public shooter::ProjectileHitHan
   float aiDamge = 5.f;
   engine::Ref<engine::SceneObject> CoinsParticle;
   engine::Ref<engine::SceneObject> deathSmoke;
-  engine::Ref<GamePlayController> playController;
-  engine::Ref<GamePlay_Desert> playControllerD;
+  // The level it reports to (ZombieEvents): the city's or the desert's, whichever map is being played.
+  engine::Ref<engine::Component> playController;
+  engine::Ref<engine::Component> playControllerD;
   engine::Ref<engine::SceneObject> aiMesh;
   engine::Ref<shooter::PlayerCharacter> thirdPersonController;
   engine::Ref<engine::AudioSource> ZombieAudioSource;
@@ -82,8 +80,8 @@ class NPC_Zombie_AI : public engine::Component, public shooter::ProjectileHitHan
   void onProjectileHit(shooter::Projectile& projectile, engine::Collider& collider,
                        const engine::RaycastHit& hit) override;
 
-  // The level controller of the map being played ("mode"); nullptr when the scene has none of that map.
-  LevelController* levelController() const;
+  // The level of the map being played ("mode"); nullptr when the scene has none of that map.
+  ZombieEvents* levelController() const;
 
   static void describe(engine::Describe<NPC_Zombie_AI>& d);
 
@@ -97,8 +95,8 @@ class NPC_Zombie_AI : public engine::Component, public shooter::ProjectileHitHan
   // Both deaths: ends the hunt for good, stops the agent and pins the body. False when the zombie may
   // not die (not hunting, or dead already).
   bool stopForDeath();
-  // The level controller, or an error line saying what could not reach it.
-  LevelController* levelFor(std::string_view what);
+  // The level, or an error line saying what could not reach it.
+  ZombieEvents* levelFor(std::string_view what);
   void countKill();
 
   // Set at death and never cleared: the level's re-targeting after a heal sets every zombie's hunting

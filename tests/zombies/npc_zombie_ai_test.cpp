@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -7,14 +8,30 @@
 #include "platform/engine/navigation/nav_grid.h"
 #include "platform/shooter.h"
 #include "zombies/npc_zombie_ai.h"
+#include "zombies/zombie_events.h"
 
 namespace {
+
+// A level of one map that writes down what its zombies report.
+class ReportingLevel : public engine::Component, public ZombieEvents {
+ public:
+  static constexpr std::string_view kType = "ReportingLevel";
+  ReportingLevel(bool city, std::vector<std::string>& journal) : city_(city), journal_(journal) {}
+  bool runsCityMap() const override { return city_; }
+  void onZombieKilled(NPC_Zombie_AI&) override { journal_.push_back("kill"); }
+  void onZombieHeadShot(NPC_Zombie_AI&) override { journal_.push_back("head shot"); }
+  void onZombieBlow(NPC_Zombie_AI&) override { journal_.push_back("blow"); }
+
+ private:
+  bool city_;
+  std::vector<std::string>& journal_;
+};
 
 // One zombie facing +Z at the origin of an open floor, and the player `playerAt`.
 class ZombieTest : public ::testing::Test {
  protected:
   void start(glm::vec3 playerAt, bool withPlayer = true) {
-    world.scenes().add(0, "Test", [=](engine::World& w) {
+    world.scenes().add(0, "Test", [this, playerAt, withPlayer](engine::World& w) {
       w.createObject("Ground").add<engine::NavGrid>().reset(40, 40, 1.f, {-20.f, 0.f, -20.f});
       if (withPlayer) {
         auto& player = w.createObject("Player");
@@ -22,6 +39,7 @@ class ZombieTest : public ::testing::Test {
         player.transform().setPosition(playerAt);
         player.add<shooter::PlayerCharacter>();
       }
+      if (sceneExtras) sceneExtras(w);
     });
     world.loadNow(0);
     content::ZombieKind kind;
@@ -37,6 +55,7 @@ class ZombieTest : public ::testing::Test {
   }
   bool param(std::string_view name) const { return zombie->animator->getBool(name); }
 
+  std::function<void(engine::World&)> sceneExtras;
   engine::World world;
   engine::Ref<NPC_Zombie_AI> zombie;
   float turnSpeed = 0.f;
@@ -53,6 +72,30 @@ TEST_F(ZombieTest, ItsOwnTurnIsLimitedByTurnSpeedAndNoneWithoutIt) {
     EXPECT_NEAR(headingDegrees(), glm::degrees(speed / 60.f), 1e-3);
     world.stepFrames(120);
     EXPECT_NEAR(headingDegrees(), speed > 0.f ? 90.f : 0.f, 0.5);
+  }
+}
+
+TEST_F(ZombieTest, ItReportsBlowsKillsAndHeadShotsToTheLevelOfTheMapBeingPlayed) {
+  std::vector<std::string> city;
+  std::vector<std::string> desert;
+  sceneExtras = [&](engine::World& w) {
+    w.createObject("Desert").add<ReportingLevel>(false, desert);
+    w.createObject("City").add<ReportingLevel>(true, city);
+  };
+  for (int mode : {1, 2}) {
+    SCOPED_TRACE(mode);
+    city.clear();
+    desert.clear();
+    world.prefs().setInt("mode", mode);
+    start({0.5f, 0.f, 8.5f});
+    world.step();
+    zombie->PlayerDamge();
+    zombie->hasheadshot = true;
+    zombie->ShowHealth();  // the head hit kills
+    zombie->ShowHealth();  // a later hit on the fallen zombie still counts its head shot, not a kill
+    const std::vector<std::string> reports{"blow", "kill", "head shot", "head shot"};
+    EXPECT_EQ(city, mode == 1 ? reports : std::vector<std::string>{});
+    EXPECT_EQ(desert, mode == 1 ? std::vector<std::string>{} : reports);
   }
 }
 
