@@ -1,13 +1,27 @@
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
 #include <benchmark/benchmark.h>
 
 #include "platform/engine.h"
 
 namespace {
 
-class Busy : public engine::Component {
+// The baseline of the dispatch: a plain virtual call. Out of line, so that the compiler cannot guess the
+// target and inline it in the plain loop.
+class Ticker {
+ public:
+  virtual ~Ticker() = default;
+  virtual void tick() = 0;
+};
+
+class Busy : public engine::Component, public Ticker {
  public:
   static constexpr std::string_view kType = "BenchBusy";
   int frames = 0;
+  [[gnu::noinline]] void tick() override { benchmark::DoNotOptimize(++frames); }
 
  protected:
   void onFrame() override { benchmark::DoNotOptimize(++frames); }
@@ -23,14 +37,34 @@ class Idle : public engine::Component {
   }
 };
 
-// One frame of the loop with N components that have a per-frame step; the time per component is the
-// dispatch cost.
+// One frame of the loop with N components that have a per-frame step, beside a plain loop of virtual calls
+// over the same components. "ratio_to_virtual_loop" is the frame's time over the plain loop's; each is
+// timed over batches of about 10,000 calls so that the clock's own cost does not count.
 void BM_FrameDispatch(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
   engine::World world;
-  for (int i = 0; i < state.range(0); ++i) world.createObject("o").add<Busy>();
+  std::vector<Ticker*> plain;
+  for (int i = 0; i < n; ++i) plain.push_back(&world.createObject("o").add<Busy>());
   world.step();
-  for (auto _ : state) world.step();
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  const int batch = std::max(1, 10'000 / n);
+  using Clock = std::chrono::steady_clock;
+  Clock::duration frames{}, loops{};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    for (int b = 0; b < batch; ++b) world.step();
+    const auto t1 = Clock::now();
+    for (int b = 0; b < batch; ++b) {
+      for (Ticker* p : plain) p->tick();
+    }
+    const auto t2 = Clock::now();
+    frames += t1 - t0;
+    loops += t2 - t1;
+  }
+  state.SetItemsProcessed(state.iterations() * batch * n);
+  state.counters["ratio_to_virtual_loop"] =
+      static_cast<double>(frames.count()) / static_cast<double>(std::max<Clock::rep>(1, loops.count()));
+  state.counters["ns_per_component"] = static_cast<double>(std::chrono::nanoseconds(frames).count()) /
+                                       (static_cast<double>(state.iterations()) * batch * n);
 }
 BENCHMARK(BM_FrameDispatch)->Arg(10)->Arg(1000)->Arg(10000);
 

@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -77,6 +79,98 @@ void BM_Raycast(benchmark::State& state) {
   state.counters["hit_share"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_Raycast)->Arg(10)->Arg(100)->Arg(1000)->Arg(3000);
+
+// Static wall boxes on a map whose area grows with their count (about one box per 16 square metres, as
+// on the city map), so the boxes near a ray stay about as many whatever the count.
+void wallBoxes(engine::World& world, int count) {
+  Lcg rng;
+  const float side = 4.f * std::sqrt(static_cast<float>(count));
+  for (int i = 0; i < count; ++i) {
+    auto& o = world.createObject("wall" + std::to_string(i));
+    o.transform().setLocalPosition({(rng.next() - 0.5f) * side, 1.5f, (rng.next() - 0.5f) * side});
+    o.add<engine::BoxCollider>().size = {1.f + rng.next(), 3.f, 1.f + rng.next()};
+  }
+  world.step();
+}
+
+// Rays of 30 m (the reach of the auto-fire and of a zombie's eyes) among N static boxes, beside the same
+// rays among 100: "ratio_to_100" is what a ray among N costs over a ray among 100.
+void BM_RaycastStaticBoxes(benchmark::State& state) {
+  engine::World small, large;
+  wallBoxes(small, 100);
+  wallBoxes(large, static_cast<int>(state.range(0)));
+  Lcg rng;
+  std::vector<engine::Ray> rays;
+  for (int i = 0; i < 64; ++i) {
+    const float a = rng.next() * 6.28f;
+    rays.push_back(
+        {{rng.next() * 20.f - 10.f, 1.f, rng.next() * 20.f - 10.f}, {std::cos(a), 0.f, std::sin(a)}});
+  }
+  using Clock = std::chrono::steady_clock;
+  Clock::duration smallTime{}, largeTime{};
+  size_t hits = 0;
+  auto cast = [&](engine::World& w, Clock::duration& total) {
+    auto& physics = w.service<engine::Physics>();
+    const auto t0 = Clock::now();
+    for (const auto& ray : rays) {
+      auto hit = physics.raycast(ray, 30.f);
+      hits += hit.has_value();
+      benchmark::DoNotOptimize(hit);
+    }
+    total += Clock::now() - t0;
+  };
+  for (auto _ : state) {
+    cast(small, smallTime);
+    cast(large, largeTime);
+  }
+  state.counters["ratio_to_100"] = static_cast<double>(largeTime.count()) /
+                                   static_cast<double>(std::max<Clock::rep>(1, smallTime.count()));
+  state.counters["ns_per_ray"] = static_cast<double>(std::chrono::nanoseconds(largeTime).count()) /
+                                 (static_cast<double>(state.iterations()) * static_cast<double>(rays.size()));
+  state.counters["hit_share"] =
+      static_cast<double>(hits) / (2.0 * static_cast<double>(state.iterations() * rays.size()));
+}
+BENCHMARK(BM_RaycastStaticBoxes)->Arg(1000)->Arg(10000);
+
+// The contacts phase of a frame with 100 moving trigger spheres among N static boxes, beside the same
+// among 100 boxes: "ratio_to_100" shows whether a trigger is tested against every collider or only against
+// those near it.
+void BM_ContactsPhase(benchmark::State& state) {
+  auto build = [](engine::World& w, int boxes) {
+    wallBoxes(w, boxes);
+    Lcg rng;
+    for (int i = 0; i < 100; ++i) {
+      auto& o = w.createObject("shot" + std::to_string(i));
+      o.transform().setLocalPosition({rng.next() * 20.f - 10.f, 1.f, rng.next() * 20.f - 10.f});
+      auto& body = o.add<engine::RigidBody>();
+      body.useGravity = false;
+      const float a = rng.next() * 6.28f;
+      body.velocity = {std::cos(a), 0.f, std::sin(a)};
+      auto& touch = o.add<engine::SphereCollider>();
+      touch.isTrigger = true;
+      touch.radius = 0.25f;
+    }
+    w.step();
+  };
+  engine::World small, large;
+  build(small, 100);
+  build(large, static_cast<int>(state.range(0)));
+  using Clock = std::chrono::steady_clock;
+  Clock::duration smallTime{}, largeTime{};
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    small.step();
+    const auto t1 = Clock::now();
+    large.step();
+    const auto t2 = Clock::now();
+    smallTime += t1 - t0;
+    largeTime += t2 - t1;
+  }
+  state.counters["ratio_to_100"] = static_cast<double>(largeTime.count()) /
+                                   static_cast<double>(std::max<Clock::rep>(1, smallTime.count()));
+  state.counters["contacts"] = static_cast<double>(large.service<engine::Physics>().contactCount());
+}
+BENCHMARK(BM_ContactsPhase)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // The first ray of a frame after every collider moved: each one's world shape is rebuilt.
 void BM_RaycastAfterAllMoved(benchmark::State& state) {
