@@ -17,7 +17,7 @@ class Ticker {
   virtual void tick() = 0;
 };
 
-class Busy : public engine::Component, public Ticker {
+class Busy : public Ticker, public engine::Component {
  public:
   static constexpr std::string_view kType = "BenchBusy";
   int frames = 0;

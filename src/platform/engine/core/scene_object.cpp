@@ -5,9 +5,25 @@
 namespace engine {
 
 SceneObject::SceneObject(World& world, std::string name, SceneObject* parent)
-    : world_(world), name_(std::move(name)), parent_(parent), transform_(*this) {}
+    : world_(world), name_(std::move(name)), parent_(parent), transform_(*this) {
+  world_.tag(*this);
+}
 
-SceneObject::~SceneObject() = default;
+SceneObject::~SceneObject() {
+  world_.untag(*this);
+}
+
+void SceneObject::setTag(std::string tag) {
+  if (tag == tag_) return;
+  world_.untag(*this);
+  tag_ = std::move(tag);
+  world_.tag(*this);
+}
+
+void SceneObject::setPendingDestroy(bool pending) {
+  pendingDestroy_ = pending;
+  for (auto& c : components_) c->objectPendingDestroy_ = pending;
+}
 
 void SceneObject::setActive(bool active) {
   if (active == activeSelf_) return;
@@ -62,6 +78,7 @@ SceneObject& SceneObject::root() {
 void SceneObject::attach(std::unique_ptr<Component> component, const TypeInfo& info) {
   Component& c = *component;
   c.object_ = this;
+  c.objectPendingDestroy_ = pendingDestroy_;
   components_.push_back(std::move(component));
   world_.registerComponent(c, info);
   if (live_ && activeInHierarchy_) world_.activateComponent(c);

@@ -26,7 +26,8 @@ class SceneObject : public Tracked {
   const std::string& name() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }
   const std::string& tag() const { return tag_; }
-  void setTag(std::string tag) { tag_ = std::move(tag); }
+  // The world's tag index follows the new tag at once.
+  void setTag(std::string tag);
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -102,6 +103,8 @@ class SceneObject : public Tracked {
   }
 
   void attach(std::unique_ptr<Component> component, const TypeInfo& info);
+  // Also copied into each component, so that the per-frame pass need not reach the object.
+  void setPendingDestroy(bool pending);
 
   World& world_;
   std::string name_;
@@ -111,6 +114,7 @@ class SceneObject : public Tracked {
   bool live_ = false;               // lifecycle steps run (false while a scene or template is being built)
   bool pendingDestroy_ = false;
   bool destroying_ = false;
+  size_t tagSlot_ = 0;  // place in the world's list of objects with this tag
   SceneObject* parent_ = nullptr;
   Transform transform_;
   std::vector<std::unique_ptr<SceneObject>> children_;

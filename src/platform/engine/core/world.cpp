@@ -124,7 +124,7 @@ bool World::reparent(SceneObject& object, SceneObject* parent, bool keepWorldPla
                                         [&](const Ref<SceneObject>& r) { return r.get() == &object; });
   if (!markedItself) {
     const bool doomed = parent && parent->pendingDestroy_;
-    forSubtree(object, [doomed](SceneObject& o) { o.pendingDestroy_ = doomed; });
+    forSubtree(object, [doomed](SceneObject& o) { o.setPendingDestroy(doomed); });
   }
   if (object.live_) propagateActive(object, parent ? parent->activeInHierarchy_ : true);
   return true;
@@ -150,20 +150,46 @@ const std::vector<Component*>& World::instancesOf(const TypeInfo& info) const {
 }
 
 SceneObject* World::findWithTag(std::string_view tag) const {
-  auto all = findAllWithTag(tag);
-  return all.empty() ? nullptr : all.front();
+  auto it = tagged_.find(tag);
+  if (it == tagged_.end()) return nullptr;
+  for (SceneObject* o : it->second.objects) {
+    if (o && o->activeInHierarchy() && !o->isPendingDestroy()) return o;
+  }
+  return nullptr;
 }
 
 std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
   std::vector<SceneObject*> out;
-  for (const auto* list : {&roots_, &kept_}) {
-    for (const auto& root : *list) {
-      forSubtree(*root, [&](SceneObject& o) {
-        if (o.activeInHierarchy() && !o.isPendingDestroy() && o.tag() == tag) out.push_back(&o);
-      });
-    }
+  auto it = tagged_.find(tag);
+  if (it == tagged_.end()) return out;
+  for (SceneObject* o : it->second.objects) {
+    if (o && o->activeInHierarchy() && !o->isPendingDestroy()) out.push_back(o);
   }
   return out;
+}
+
+void World::tag(SceneObject& object) {
+  auto it = tagged_.find(object.tag());
+  if (it == tagged_.end()) it = tagged_.emplace(object.tag(), TagList{}).first;
+  object.tagSlot_ = it->second.objects.size();
+  it->second.objects.push_back(&object);
+}
+
+void World::untag(SceneObject& object) {
+  auto it = tagged_.find(object.tag());
+  if (it == tagged_.end()) return;
+  TagList& list = it->second;
+  if (object.tagSlot_ >= list.objects.size() || list.objects[object.tagSlot_] != &object) return;
+  // A gap, so that a scene unload removing thousands costs no more than their count.
+  list.objects[object.tagSlot_] = nullptr;
+  ++list.gaps;
+  if (list.gaps == list.objects.size()) {
+    tagged_.erase(it);
+  } else if (list.gaps > 64 && list.gaps * 2 > list.objects.size()) {
+    std::erase(list.objects, nullptr);
+    for (size_t i = 0; i < list.objects.size(); ++i) list.objects[i]->tagSlot_ = i;
+    list.gaps = 0;
+  }
 }
 
 // ---------------------------------------------------------------- shared instances
@@ -325,7 +351,7 @@ void World::queueFirstFrame(Component& c) {
 
 void World::markPendingDestroy(SceneObject& object) {
   if (object.pendingDestroy_) return;
-  forSubtree(object, [](SceneObject& o) { o.pendingDestroy_ = true; });
+  forSubtree(object, [](SceneObject& o) { o.setPendingDestroy(true); });
   pendingDestroy_.emplace_back(&object);
 }
 
@@ -348,7 +374,7 @@ void World::destroyNow(SceneObject& object) {
   collectSubtree(object, subtree);
   Ref<SceneObject> self(&object);
   forSubtree(object, [](SceneObject& o) {
-    o.pendingDestroy_ = true;
+    o.setPendingDestroy(true);
     o.destroying_ = true;
   });
   for (auto& ref : subtree) {
@@ -407,6 +433,7 @@ void World::runFor(double seconds) {
 }
 
 void World::runFirstFrames() {
+  if (firstFrameQueue_.empty()) return;
   std::vector<Ref<Component>> queue;
   queue.swap(firstFrameQueue_);
   for (auto& ref : queue) {
@@ -422,15 +449,18 @@ void World::runFirstFrames() {
 
 void World::runFrames() {
   compactFrameList();
+  // The list keeps its storage during the pass: components leaving it leave a gap, joining ones wait in
+  // frameAdds_. The liveness test reads only the component, next to the vtable the call reads anyway.
+  Component* const* list = frameList_.data();
   const size_t n = frameList_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = frameList_[i];
-    if (!c || c->object_->pendingDestroy_) continue;
-    c->onFrame();
+    Component* c = list[i];
+    if (c && !c->objectPendingDestroy_) c->onFrame();
   }
 }
 
 void World::runTimedRemovals() {
+  if (timedRemovals_.empty()) return;
   const int64_t now = time_.scaledNs();
   std::vector<Ref<SceneObject>> due;
   std::erase_if(timedRemovals_, [&](TimedRemoval& r) {
@@ -489,6 +519,7 @@ bool World::hasPendingCall(const Component& owner, std::string_view op) const {
 
 void World::runDueCalls() {
   const int64_t now = time_.scaledNs();
+  if (calls_.empty() || calls_.begin()->first.first > now) return;
   const uint64_t limit = nextCall_;  // calls made during this pass wait for the next frame
   std::vector<CallKey> due;
   for (const auto& [key, call] : calls_) {
@@ -595,6 +626,7 @@ size_t World::runningSequenceCount() const {
 }
 
 void World::resumeSequences() {
+  if (sequences_.empty()) return;
   resuming_ = true;
   const size_t count = sequences_.size();
   const uint64_t frame = time_.frame();

@@ -105,6 +105,8 @@ class World {
   }
   // Every live component of exactly this type, inactive ones included, in creation order.
   const std::vector<Component*>& instancesOf(const TypeInfo& info) const;
+  // Objects active in the hierarchy with this tag, in the order they took it. Answered from an index that
+  // follows every object's tag from its creation to its destruction, so no search of the scene.
   SceneObject* findWithTag(std::string_view tag) const;
   std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
 
@@ -230,6 +232,10 @@ class World {
 
   Component* sharedOf(const TypeInfo& info) const;
 
+  // The tag index, kept by the objects themselves.
+  void tag(SceneObject& object);
+  void untag(SceneObject& object);
+
   // Component bookkeeping.
   void registerComponent(Component& c, const TypeInfo& info);
   void unregisterComponent(Component& c);
@@ -268,6 +274,17 @@ class World {
   Time time_;
   SceneRegistry scenes_;
   SceneInfo current_;
+
+  struct TagList {
+    std::vector<SceneObject*> objects;  // nullptr where one left since the last compaction
+    size_t gaps = 0;
+  };
+  struct TagHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+  };
+  // Declared before the objects, so that it outlives every object that leaves it.
+  std::unordered_map<std::string, TagList, TagHash, std::equal_to<>> tagged_;
 
   std::vector<std::unique_ptr<SceneObject>> roots_;
   std::vector<std::unique_ptr<SceneObject>> kept_;

@@ -100,6 +100,47 @@ TEST(Lifecycle, FindByTypeSkipsInactiveObjectsAndFindByTag) {
   EXPECT_EQ(world.findWithTag("player"), nullptr);
 }
 
+// The tag index follows each change an object's tag and life go through.
+TEST(Lifecycle, FindByTagFollowsCreationRetaggingActivityAndDestruction) {
+  engine::World world;
+  auto tagged = [&](std::string_view tag) {
+    std::vector<std::string> names;
+    for (auto* o : world.findAllWithTag(tag)) names.push_back(o->name());
+    return names;
+  };
+  using Names = std::vector<std::string>;
+  auto& a = world.createObject("a");
+  auto& b = world.createObject("b");
+  auto& child = b.createChild("child");
+  child.setTag("Enemy");
+  a.setTag("Enemy");
+  EXPECT_EQ(tagged("Enemy"), (Names{"child", "a"}));  // in the order they took the tag
+  EXPECT_EQ(tagged("Untagged"), (Names{"b"}));
+
+  a.setTag("Player");
+  EXPECT_EQ(tagged("Enemy"), (Names{"child"}));
+  EXPECT_EQ(world.findWithTag("Player"), &a);
+
+  b.setActive(false);  // hides its child too
+  EXPECT_EQ(world.findWithTag("Enemy"), nullptr);
+  b.setActive(true);
+  EXPECT_EQ(world.findWithTag("Enemy"), &child);
+
+  world.destroy(b);  // marked: no longer found, though still there until the frame ends
+  EXPECT_EQ(world.findWithTag("Enemy"), nullptr);
+  world.step();
+  EXPECT_TRUE(tagged("Enemy").empty());
+
+  // Objects of a template are found once it comes to life; many leaving keep the rest in order.
+  const engine::Template zombie{"Zombie", [](engine::SceneObject& o) { o.setTag("Enemy"); }};
+  std::vector<engine::Ref<engine::SceneObject>> zombies;
+  for (int i = 0; i < 300; ++i) zombies.emplace_back(world.instantiate(zombie, {}));
+  zombies[299]->setName("last");
+  for (int i = 0; i < 299; ++i) world.destroyImmediate(*zombies[static_cast<size_t>(i)]);
+  EXPECT_EQ(tagged("Enemy"), (Names{"last"}));
+  EXPECT_EQ(world.findWithTag("Player"), &a);
+}
+
 TEST(Lifecycle, TemplatesInstantiateAtAPlaceAndComeToLife) {
   std::vector<std::string> j;  // outlives the world, whose teardown still writes to it
   engine::World world;
