@@ -38,7 +38,7 @@ void ProjectileEffect::describe(engine::Describe<ProjectileEffect>& d) {
   d.field("speed", &ProjectileEffect::speed);
   d.field("lifetime", &ProjectileEffect::lifetime);
   d.field("cameraShake", &ProjectileEffect::cameraShake);
-  d.field("fired", &ProjectileEffect::fired_);
+  d.field("fired", &ProjectileEffect::fired_, engine::ReadOnly);
 }
 
 void EffectMover::onFrame() {

@@ -81,7 +81,7 @@ void EquipArea::describe(engine::Describe<EquipArea>& d) {
   d.op("EquipNext", &EquipArea::equipNext);
   d.field("slots", &EquipArea::slots);
   d.field("startSlot", &EquipArea::startSlot);
-  d.field("currentSlot", &EquipArea::current_);
+  d.field("currentSlot", &EquipArea::current_, engine::ReadOnly);
 }
 
 }  // namespace shooter

@@ -26,9 +26,9 @@ void PlayerCharacter::setHealth(float value) {
 void PlayerCharacter::describe(engine::Describe<PlayerCharacter>& d) {
   d.op("ChangeHealth", &PlayerCharacter::changeHealth);
   d.op("ReduceHealth", &PlayerCharacter::reduceHealth);
-  d.field("currentHealth", &PlayerCharacter::health_);
+  d.field("currentHealth", &PlayerCharacter::health_, engine::ReadOnly);
   d.field("maxHealth", &PlayerCharacter::maxHealth);
-  d.field("isDead", &PlayerCharacter::dead_);
+  d.field("isDead", &PlayerCharacter::dead_, engine::ReadOnly);
 }
 
 }  // namespace shooter

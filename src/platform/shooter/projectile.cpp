@@ -123,7 +123,7 @@ void Projectile::describe(engine::Describe<Projectile>& d) {
   d.field("speed", &Projectile::speed);
   d.field("damage", &Projectile::damage);
   d.field("isRocketLauncher", &Projectile::isRocketLauncher);
-  d.field("travelled", &Projectile::travelled_);
+  d.field("travelled", &Projectile::travelled_, engine::ReadOnly);
 }
 
 }  // namespace shooter

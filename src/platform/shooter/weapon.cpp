@@ -155,7 +155,7 @@ void Weapon::describe(engine::Describe<Weapon>& d) {
   d.field("fireRate", &Weapon::fireRate);
   d.field("damage", &Weapon::damage);
   d.field("isRocketLauncher", &Weapon::isRocketLauncher);
-  d.field("isReloading", &Weapon::reloading_);
+  d.field("isReloading", &Weapon::reloading_, engine::ReadOnly);
 }
 
 }  // namespace shooter

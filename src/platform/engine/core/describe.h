@@ -53,6 +53,10 @@ struct Range {
   V max;
 };
 
+// Marks a described field that no text may set.
+struct ReadOnlyField {};
+inline constexpr ReadOnlyField ReadOnly{};
+
 struct FieldInfo {
   std::string name;
   FieldKind kind = FieldKind::Value;
@@ -290,9 +294,16 @@ class Describe {
     return *this;
   }
 
+  // A field of value type is set by text unless marked `ReadOnly`; an enum only given a range.
   template <typename V, typename C>
   requires std::is_base_of_v<C, T> Describe& field(std::string_view name, V C::*member) {
-    return field(name, member, std::optional<Range<V>>());
+    return field(name, member, std::optional<Range<V>>(), true);
+  }
+
+  // State a component keeps for itself (a private member shown for inspection): read, never set.
+  template <typename V, typename C>
+  requires std::is_base_of_v<C, T> Describe& field(std::string_view name, V C::*member, ReadOnlyField) {
+    return field(name, member, std::optional<Range<V>>(), false);
   }
 
   // A number field that only takes values within `range`, from the driver and from data files alike.
@@ -300,20 +311,20 @@ class Describe {
   requires(std::is_base_of_v<C, T> &&
            (std::is_arithmetic_v<V> || std::is_enum_v<V>)) Describe& field(std::string_view name,
                                                                            V C::*member, Range<V> range) {
-    return field(name, member, std::optional<Range<V>>(range));
+    return field(name, member, std::optional<Range<V>>(range), true);
   }
 
  private:
   template <typename V, typename C>
-  Describe& field(std::string_view name, V C::*member, std::optional<Range<V>> range) {
+  Describe& field(std::string_view name, V C::*member, std::optional<Range<V>> range, bool settable) {
     FieldInfo f;
     f.name = std::string(name);
     if (range) f.range = detail::formatValue(range->min) + ".." + detail::formatValue(range->max);
     // An enum takes only the numbers its range allows: without one, no text may set it.
     if constexpr (detail::kSettable<V> && !std::is_enum_v<V>) {
-      addSetStep(f, member, range);
+      if (settable) addSetStep(f, member, range);
     } else if constexpr (std::is_enum_v<V>) {
-      if (range) addSetStep(f, member, range);
+      if (settable && range) addSetStep(f, member, range);
     }
     f.format = [member](const Component& c) { return detail::formatValue(static_cast<const T&>(c).*member); };
     f.size = [member](const Component& c) -> size_t {

@@ -66,7 +66,7 @@ void Image::setFillAmount(float amount) {
 void Image::describe(Describe<Image>& d) {
   d.field("picture", &Image::picture);
   d.field("color", &Image::color);
-  d.field("fill", &Image::fill_);
+  d.field("fill", &Image::fill_, engine::ReadOnly);
 }
 
 bool Button::click() {
@@ -99,7 +99,7 @@ void Slider::setValueWithoutNotify(float value) {
 
 void Slider::describe(Describe<Slider>& d) {
   d.op("SetValue", &Slider::setValue);
-  d.field("value", &Slider::value_);
+  d.field("value", &Slider::value_, engine::ReadOnly);
   d.field("minValue", &Slider::minValue);
   d.field("maxValue", &Slider::maxValue);
 }
@@ -117,7 +117,7 @@ void TextInput::endEdit() {
 
 void TextInput::describe(Describe<TextInput>& d) {
   d.op("SetText", &TextInput::setText);
-  d.field("text", &TextInput::text_);
+  d.field("text", &TextInput::text_, engine::ReadOnly);
 }
 
 void ScrollView::setVerticalPosition(float p) {
@@ -125,7 +125,7 @@ void ScrollView::setVerticalPosition(float p) {
 }
 
 void ScrollView::describe(Describe<ScrollView>& d) {
-  d.field("verticalPosition", &ScrollView::vertical_);
+  d.field("verticalPosition", &ScrollView::vertical_, engine::ReadOnly);
 }
 
 }  // namespace engine::ui

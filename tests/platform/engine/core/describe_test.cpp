@@ -19,6 +19,7 @@ class Tuned : public engine::Component {
   Mode mode = Calm;
   Mode freeMode = Calm;
   engine::Ref<engine::SceneObject> target;
+  int hits_ = 0;
 
   static void describe(engine::Describe<Tuned>& d) {
     d.field("speed", &Tuned::speed, engine::Range{0.f, 10.f});
@@ -30,6 +31,7 @@ class Tuned : public engine::Component {
     d.field("mode", &Tuned::mode, engine::Range{Calm, Furious});
     d.field("freeMode", &Tuned::freeMode);
     d.field("target", &Tuned::target);
+    d.field("hits", &Tuned::hits_, engine::ReadOnly);
   }
 };
 
@@ -89,12 +91,15 @@ TEST_F(DescribeSet, RefusesAValueOutOfRangeOrOfTheWrongShapeByTheFieldsNameAndKe
   }
 }
 
-TEST_F(DescribeSet, ReferencesUnlimitedEnumsAndUnknownFieldsCannotBeSet) {
+TEST_F(DescribeSet, ReferencesReadOnlyStateUnlimitedEnumsAndUnknownFieldsCannotBeSet) {
   std::string why;
   EXPECT_FALSE(info.set(tuned, "target", "tuned", why));
   EXPECT_EQ(why, "Tuned.target cannot be set from a value");
   EXPECT_FALSE(info.set(tuned, "freeMode", "1", why));
   EXPECT_EQ(why, "Tuned.freeMode cannot be set from a value");
+  EXPECT_FALSE(info.set(tuned, "hits", "1", why));
+  EXPECT_EQ(why, "Tuned.hits cannot be set from a value");
+  EXPECT_EQ(info.field("hits")->format(tuned), "0");
   EXPECT_FALSE(info.set(tuned, "nothing", "1", why));
   EXPECT_EQ(why, "Tuned has no field nothing");
   EXPECT_EQ(info.field("speed")->range, "0..10");
