@@ -42,7 +42,10 @@ TEST(DriverAds, BadCommandsAnswerAnErrorAndChangeNothing) {
            Case{"ad pelion fill", "error: usage: ad <pelion|vantor> fill|latency|length|viewer <value>"},
            Case{"ad other fill 1", "error: unknown ad network 'other' (pelion, vantor)"},
            Case{"ad pelion fill 2", "error: fill must be a number from 0 to 1"},
-           Case{"ad vantor latency -1", "error: latency must be a number of seconds, 0 or more"},
+           Case{"ad vantor latency -1", "error: latency must be a number of seconds from 0 to 86400 (a day)"},
+           Case{"ad vantor latency 1e10",
+                "error: latency must be a number of seconds from 0 to 86400 (a day)"},
+           Case{"ad pelion length 1e12", "error: length must be a number of seconds from 0 to 86400 (a day)"},
            Case{"ad vantor viewer stare", "error: viewer must be finish, skip, fail or close"},
            Case{"ad vantor colour red", "error: unknown setting 'colour' (fill, latency, length, viewer)"},
            Case{"net", "error: usage: net online|offline"},
@@ -53,6 +56,7 @@ TEST(DriverAds, BadCommandsAnswerAnErrorAndChangeNothing) {
     EXPECT_EQ(d.driver.run(c.line), c.answer);
     EXPECT_EQ(d.pelion.settings().fill, 1.f);
     EXPECT_EQ(d.vantor.settings().latency, ads::NetworkSettings{}.latency);
+    EXPECT_EQ(d.pelion.settings().length, ads::NetworkSettings{}.length);
   }
 }
 

@@ -39,7 +39,8 @@ TEST_F(Sound, TheFirstCopyStaysTheSharedInstanceAcrossLoadsAndLaterCopiesGo) {
     EXPECT_EQ(world.find("second"), nullptr);
   }
   EXPECT_TRUE(first->audioSourceMusic->isPlaying());
-  EXPECT_EQ(first->audioSourceMusic->played(), std::vector<std::string>{"menu"});
+  EXPECT_EQ(first->audioSourceMusic->clip, "menu");
+  EXPECT_EQ(first->audioSourceMusic->playCount(), 1u);
 }
 
 TEST_F(Sound, OperationsPlayTheirClipsAndEvenSilencedTheyRun) {
@@ -50,7 +51,9 @@ TEST_F(Sound, OperationsPlayTheirClipsAndEvenSilencedTheyRun) {
   sound->ButtonClick();
   sound->PlayGameFail();
   EXPECT_EQ(sound->audioSourceMusic->clip, "gameplay");
-  EXPECT_EQ(sound->audioSourceBtnClicks->oneShots(), (std::vector<std::string>{"click", "fail"}));
+  EXPECT_EQ(sound->audioSourceBtnClicks->oneShotCount(), 2u);
+  EXPECT_EQ(sound->audioSourceBtnClicks->oneShotCount("click"), 1u);
+  EXPECT_EQ(sound->audioSourceBtnClicks->lastOneShot(), "fail");
 }
 
 TEST_F(Sound, WithoutSourcesEveryOperationDoesNothing) {

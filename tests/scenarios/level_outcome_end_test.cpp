@@ -45,9 +45,7 @@ class LevelOutcomeTest : public LevelScenario {
   }
   int sounds(const engine::AudioClip& clip) {
     const SoundManager* sound = world->findShared<SoundManager>();
-    int n = 0;
-    for (const auto& c : sound->audioSourceBtnClicks->oneShots()) n += c == clip;
-    return n;
+    return static_cast<int>(sound->audioSourceBtnClicks->oneShotCount(clip));
   }
 
   std::string controller;

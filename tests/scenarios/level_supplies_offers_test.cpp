@@ -26,9 +26,7 @@ class LevelSuppliesTest : public LevelScenario {
   void setHealth(float value) { one<shooter::PlayerCharacter>().changeHealth(value); }
   int clicks() {
     const SoundManager* sound = world->findShared<SoundManager>();
-    int n = 0;
-    for (const auto& c : sound->audioSourceBtnClicks->oneShots()) n += c == sound->btnClick;
-    return n;
+    return static_cast<int>(sound->audioSourceBtnClicks->oneShotCount(sound->btnClick));
   }
   // Log lines of the re-targeting after a heal (the level has 3 zombies).
   size_t retargets() const { return logCount("zombies 3"); }

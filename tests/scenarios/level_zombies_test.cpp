@@ -98,7 +98,8 @@ TEST_F(ZombieHuntTest, AZombieStrikesOnlyCloserThanTwoAndAHalfAndEachBlowCostsFi
   run("wait 0.1");
   EXPECT_EQ(player.currentHealth(), 95.f);
   EXPECT_GT(world->service<packages::ScreenBlood>().amount(), 0.45f);
-  EXPECT_EQ(zombie.ZombieAudioSource->oneShots(), std::vector<engine::AudioClip>{"zombie_attack"});
+  EXPECT_EQ(zombie.ZombieAudioSource->oneShotCount(), 1u);
+  EXPECT_EQ(zombie.ZombieAudioSource->lastOneShot(), "zombie_attack");
   run("wait 1.2");
   EXPECT_EQ(player.currentHealth(), 90.f);
 }

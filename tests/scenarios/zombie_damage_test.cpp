@@ -102,7 +102,7 @@ TEST_F(ZombieDamageTest, TheBarFallsByAiDamgePerBodyHitAndTheHitAfterItEmptiesKi
     EXPECT_EQ(kills(), 1);
     EXPECT_EQ(killed(), "1");
     EXPECT_EQ(headShots(), 0);
-    EXPECT_EQ(zombie->ZombieAudioSource->oneShots().back(), "zombie_die");
+    EXPECT_EQ(zombie->ZombieAudioSource->lastOneShot(), "zombie_die");
   }
 }
 
@@ -182,7 +182,7 @@ TEST_F(ZombieDamageTest, ARocketBlowsTheBodyApartPaysNothingAndRemovesItTwoSecon
   EXPECT_EQ(zombie->animator->layerWeight(2), 0.f);
   EXPECT_EQ(fill(), 1.f);
   EXPECT_FALSE(canvasShown());
-  EXPECT_EQ(zombie->ZombieAudioSource->oneShots().back(), "zombie_die");
+  EXPECT_EQ(zombie->ZombieAudioSource->lastOneShot(), "zombie_die");
 
   run("wait 1.9");
   EXPECT_FALSE(zombieGone());

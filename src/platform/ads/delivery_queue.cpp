@@ -1,6 +1,7 @@
 #include "platform/ads/delivery_queue.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "platform/engine/core/time.h"
@@ -8,7 +9,11 @@
 namespace ads {
 
 void DeliveryQueue::post(double delaySeconds, std::function<void()> deliver) {
-  const int64_t due = time_.realNs() + engine::Time::toNs(std::max(0.0, delaySeconds));
+  const int64_t now = time_.realNs();
+  const int64_t delay = engine::Time::toNs(std::max(0.0, delaySeconds));
+  // A delay past the clock's range is due at its end: never, in practice.
+  const int64_t due =
+      delay > std::numeric_limits<int64_t>::max() - now ? std::numeric_limits<int64_t>::max() : now + delay;
   entries_.emplace(std::make_pair(due, nextOrder_++), std::move(deliver));
 }
 

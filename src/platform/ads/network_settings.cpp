@@ -53,8 +53,9 @@ bool applySetting(NetworkSettings& settings, std::string_view name, std::string_
     settings.fill = static_cast<float>(*number);
     return true;
   }
-  if (!number || *number < 0) {
-    why = std::string(name) + " must be a number of seconds, 0 or more";
+  // Past a day no test or player waits; the bound also keeps the time in nanoseconds far from its limits.
+  if (!number || !(*number >= 0 && *number <= kLongestSeconds)) {
+    why = std::string(name) + " must be a number of seconds from 0 to 86400 (a day)";
     return false;
   }
   (name == "latency" ? settings.latency : settings.length) = *number;

@@ -25,7 +25,10 @@ struct NetworkSettings {
 std::optional<Viewer> parseViewer(std::string_view text);
 std::string_view viewerName(Viewer viewer);
 
-// Sets one setting from text ("fill" 0..1, "latency" and "length" seconds >= 0, "viewer"
+// The longest latency or advert length a setting takes: a day.
+inline constexpr double kLongestSeconds = 86'400;
+
+// Sets one setting from text ("fill" 0..1, "latency" and "length" seconds 0..a day, "viewer"
 // finish|skip|fail|close). On bad input answers false with the reason and changes nothing.
 bool applySetting(NetworkSettings& settings, std::string_view name, std::string_view value, std::string& why);
 

@@ -1,6 +1,8 @@
 #include "platform/shooter/ammo_store.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/scene_object.h"
@@ -9,10 +11,13 @@ namespace shooter {
 
 void AmmoCounter::add(int amount) {
   if (amount < 0) {
-    take(-amount);
+    // -INT_MIN has no int: taking the largest int takes everything there is just the same.
+    take(amount == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -amount);
     return;
   }
-  count += amount;
+  // A stored total near the top of the range stops there rather than wrapping to a negative count.
+  count =
+      static_cast<int>(std::min<std::int64_t>(std::int64_t{count} + amount, std::numeric_limits<int>::max()));
 }
 
 int AmmoCounter::take(int amount) {

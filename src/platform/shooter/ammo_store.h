@@ -13,7 +13,7 @@ struct AmmoCounter {
   std::string name;
   int count = 0;
 
-  // Adds `amount` (a negative amount takes, down to 0).
+  // Adds `amount`, up to the largest int (a negative amount takes, down to 0).
   void add(int amount);
   // Takes up to `amount`; answers what was taken.
   int take(int amount);

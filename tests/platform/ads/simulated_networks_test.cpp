@@ -235,6 +235,29 @@ TEST(SimulatedNetworks, AnswersComeAfterTheLatencyInRealTime) {
   EXPECT_EQ(n.events, std::vector<std::string>{"loaded"});
 }
 
+// Set in code past what the text reader takes: the time saturates, so the answer is due far away rather
+// than (with the nanoseconds wrapped around) at once.
+TEST(SimulatedNetworks, AnEnormousLatencyOrLengthMeansNoAnswerYet) {
+  {
+    Nets n;
+    n.nets.simulatedPelion().settings().latency = 1e10;
+    auto& video = n.rewarded();
+    n.nets.pelion().initialize("app");
+    video.loadAd(ads::pelion::AdRequestBuilder().build(), "unit");
+    n.world.stepFrames(120);
+    EXPECT_TRUE(n.events.empty());
+  }
+  Nets n;
+  n.nets.simulatedPelion().settings().length = 1e12;
+  auto& video = n.rewarded();
+  n.nets.pelion().initialize("app");
+  video.loadAd(ads::pelion::AdRequestBuilder().build(), "unit");
+  n.world.stepFrames(2);
+  video.show();
+  n.world.stepFrames(120);
+  EXPECT_EQ(n.events, (std::vector<std::string>{"loaded", "opening", "started"}));
+}
+
 TEST(SimulatedNetworks, PelionLoadFailuresAndTheirReasons) {
   struct Case {
     const char* name;
@@ -395,8 +418,10 @@ TEST(NetworkSettings, TextSettingsAreCheckedBeforeTheyChangeAnything) {
        {Case{"fill", "0.25", true}, Case{"fill", "1", true}, Case{"fill", "1.5", false},
         Case{"fill", "-0.1", false}, Case{"fill", "nan", false}, Case{"fill", "", false},
         Case{"latency", "2", true}, Case{"latency", "-1", false}, Case{"latency", "2s", false},
-        Case{"length", "0", true}, Case{"length", "inf", false}, Case{"viewer", "skip", true},
-        Case{"viewer", "watch", false}, Case{"volume", "1", false}}) {
+        Case{"length", "0", true}, Case{"length", "inf", false}, Case{"latency", "86400", true},
+        Case{"latency", "86400.5", false}, Case{"latency", "1e10", false}, Case{"length", "1e12", false},
+        Case{"length", "nan", false}, Case{"viewer", "skip", true}, Case{"viewer", "watch", false},
+        Case{"volume", "1", false}}) {
     SCOPED_TRACE(std::string(c.name) + " " + c.value);
     ads::NetworkSettings s;
     std::string why;

@@ -18,7 +18,7 @@ void Audio::setOutput(std::unique_ptr<AudioOutput> output) {
 
 void AudioSource::play() {
   playing_ = true;
-  played_.push_back(clip);
+  ++plays_;
   world().audio().output().play(clip, loop, volume, this);
 }
 
@@ -29,8 +29,15 @@ void AudioSource::stop() {
 }
 
 void AudioSource::playOneShot(const AudioClip& oneShot) {
-  oneShots_.push_back(oneShot);
+  ++oneShotTotal_;
+  ++oneShotsByClip_[oneShot];
+  lastOneShot_ = oneShot;
   world().audio().output().playOneShot(oneShot, volume);
+}
+
+std::uint64_t AudioSource::oneShotCount(const AudioClip& clip) const {
+  const auto it = oneShotsByClip_.find(clip);
+  return it == oneShotsByClip_.end() ? 0 : it->second;
 }
 
 void AudioSource::onDeactivate() {

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/engine/core/component.h"
 
@@ -56,9 +57,13 @@ class AudioSource : public Component {
   void stop();
   void playOneShot(const AudioClip& clip);
   bool isPlaying() const { return playing_; }
-  // What this source has played, for tests and the window: every play() clip and every one-shot clip.
-  const std::vector<AudioClip>& played() const { return played_; }
-  const std::vector<AudioClip>& oneShots() const { return oneShots_; }
+  // What the source has done, for tests: counts rather than a list of every sound, which would grow for
+  // as long as the game runs. play() calls so far (`clip` is what plays now).
+  std::uint64_t playCount() const { return plays_; }
+  // One-shots started so far, in all or of one clip; the latest one ("" before the first).
+  std::uint64_t oneShotCount() const { return oneShotTotal_; }
+  std::uint64_t oneShotCount(const AudioClip& clip) const;
+  const AudioClip& lastOneShot() const { return lastOneShot_; }
 
   static void describe(Describe<AudioSource>& d);
 
@@ -67,8 +72,11 @@ class AudioSource : public Component {
 
  private:
   bool playing_ = false;
-  std::vector<AudioClip> played_;
-  std::vector<AudioClip> oneShots_;
+  std::uint64_t plays_ = 0;
+  std::uint64_t oneShotTotal_ = 0;
+  // One entry per clip this source has used: as many as the game has clips, however long it runs.
+  std::map<AudioClip, std::uint64_t, std::less<>> oneShotsByClip_;
+  AudioClip lastOneShot_;
 };
 
 }  // namespace engine

@@ -10,7 +10,15 @@ class Time {
  public:
   static constexpr int64_t kNsPerSecond = 1'000'000'000;
 
-  static int64_t toNs(double seconds) { return static_cast<int64_t>(seconds * kNsPerSecond + 0.5); }
+  // Saturates: a span past the clock's range (about 292 years) is its end, and no number is 0.
+  static int64_t toNs(double seconds) {
+    const double ns = seconds * kNsPerSecond + 0.5;
+    if (!(ns == ns)) return 0;
+    // 2^63 is exactly representable; every double below it converts.
+    if (ns >= 9223372036854775808.0) return INT64_MAX;
+    if (ns <= -9223372036854775808.0) return INT64_MIN;
+    return static_cast<int64_t>(ns);
+  }
   static double toSeconds(int64_t ns) { return static_cast<double>(ns) / kNsPerSecond; }
 
   float deltaTime() const { return static_cast<float>(toSeconds(scaledDeltaNs_)); }

@@ -153,8 +153,8 @@ TEST(Audio, ListenerVolumeIsClampedAndSourcesRecordWhatTheyPlay) {
   source.play();
   source.playOneShot("click");
   EXPECT_TRUE(source.isPlaying());
-  EXPECT_EQ(source.played(), std::vector<std::string>{"theme"});
-  EXPECT_EQ(source.oneShots(), std::vector<std::string>{"click"});
+  EXPECT_EQ(source.playCount(), 1u);
+  EXPECT_EQ(source.lastOneShot(), "click");
   source.object().setActive(false);
   EXPECT_FALSE(source.isPlaying());
 }
