@@ -2,21 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <sstream>
-#include <unordered_map>
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
+
+#include "level/level_controller.h"
+#include "zombies/npc_zombie_ai.h"
 
 namespace content {
-
-DataError::DataError(std::string file, int line, std::string problem)
-    : std::runtime_error(line > 0 ? fmt::format("{}:{}: {}", file, line, problem)
-                                  : fmt::format("{}: {}", file, problem)),
-      file_(std::move(file)),
-      line_(line),
-      problem_(std::move(problem)) {}
 
 glm::vec3 LevelMap::position(Cell cell) const {
   return {(static_cast<float>(cell.col) + 0.5f) * kCellSize, 0.f,
@@ -91,164 +83,16 @@ LevelMap parseLevelMap(std::string_view text, const std::string& file) {
 
 namespace {
 
-using nlohmann::json;
-
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw DataError(path.string(), 0, "cannot be read");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+const Keys<ZombieKind>& zombieKeys() {
+  static const Keys<ZombieKind> keys = [] {
+    std::vector<Key<ZombieKind>> rows{key("scale", &ZombieKind::scale, engine::Range{0.1f, 10.f}, Optional)};
+    for (auto& row : fieldKeys(engine::typeInfo<NPC_Zombie_AI>(), &ZombieKind::fields)) {
+      rows.push_back(std::move(row));
+    }
+    return Keys<ZombieKind>(std::move(rows));
+  }();
+  return keys;
 }
-
-// The line on which each value of a JSON text starts, by JSON pointer ("/city/3/killTarget"). Runs only
-// over text that has already parsed, so it checks nothing.
-class JsonLines {
- public:
-  explicit JsonLines(std::string_view text) : s_(text) { value(""); }
-  // The line of `pointer`, or of its nearest parent that has one.
-  int of(std::string pointer) const {
-    while (true) {
-      if (auto it = lines_.find(pointer); it != lines_.end()) return it->second;
-      if (pointer.empty()) return 1;
-      pointer.erase(pointer.rfind('/'));
-    }
-  }
-
- private:
-  void space() {
-    while (i_ < s_.size() && std::isspace(static_cast<unsigned char>(s_[i_]))) {
-      if (s_[i_] == '\n') ++line_;
-      ++i_;
-    }
-  }
-  std::string string() {
-    std::string out;
-    ++i_;
-    while (i_ < s_.size() && s_[i_] != '"') {
-      if (s_[i_] == '\\') ++i_;
-      if (i_ < s_.size()) out += s_[i_++];
-    }
-    ++i_;
-    return out;
-  }
-  void value(const std::string& pointer) {
-    space();
-    if (i_ >= s_.size()) return;
-    lines_[pointer] = line_;
-    const char c = s_[i_];
-    if (c == '{' || c == '[') {
-      const char close = c == '{' ? '}' : ']';
-      ++i_;
-      space();
-      for (int n = 0; i_ < s_.size() && s_[i_] != close; ++n) {
-        if (c == '{') {
-          std::string key = string();
-          space();
-          ++i_;  // ':'
-          value(pointer + "/" + key);
-        } else {
-          value(pointer + "/" + std::to_string(n));
-        }
-        space();
-        if (i_ < s_.size() && s_[i_] == ',') ++i_;
-        space();
-      }
-      ++i_;
-    } else if (c == '"') {
-      string();
-    } else {
-      while (i_ < s_.size() && std::string_view(",]} \t\r\n").find(s_[i_]) == std::string_view::npos) ++i_;
-    }
-  }
-
-  std::string_view s_;
-  size_t i_ = 0;
-  int line_ = 1;
-  std::unordered_map<std::string, int> lines_;
-};
-
-// One parsed JSON file with the means to blame a line of it.
-class JsonFile {
- public:
-  explicit JsonFile(const std::filesystem::path& path) : name_(path.string()), text_(readFile(path)) {
-    try {
-      root_ = json::parse(text_);
-    } catch (const json::parse_error& e) {
-      const size_t upTo = std::min(text_.size(), e.byte == 0 ? size_t{0} : e.byte - 1);
-      const int line = 1 + static_cast<int>(std::count(text_.begin(), text_.begin() + upTo, '\n'));
-      std::string what = e.what();
-      if (auto colon = what.rfind(": "); colon != std::string::npos) what = what.substr(colon + 2);
-      throw DataError(name_, line, "not valid JSON: " + what);
-    }
-    lines_.emplace(text_);
-  }
-
-  const json& root() const { return root_; }
-  [[noreturn]] void fail(const std::string& pointer, const std::string& problem) const {
-    throw DataError(name_, lines_->of(pointer), problem);
-  }
-
-  // The member `key` of the object at `pointer`, of the kind `want` ("an integer", ...).
-  const json& member(const json& object, const std::string& pointer, std::string_view key) const {
-    if (!object.is_object()) fail(pointer, "expected an object");
-    auto it = object.find(key);
-    if (it == object.end()) fail(pointer, fmt::format("\"{}\" is missing", key));
-    return *it;
-  }
-  int integer(const json& object, const std::string& pointer, std::string_view key, int min, int max) const {
-    const json& v = member(object, pointer, key);
-    const std::string at = pointer + "/" + std::string(key);
-    if (!v.is_number_integer()) fail(at, fmt::format("\"{}\" must be a whole number", key));
-    const auto n = v.get<long long>();
-    if (n < min || n > max) fail(at, fmt::format("\"{}\" is {}, it must lie in {}..{}", key, n, min, max));
-    return static_cast<int>(n);
-  }
-  float numberValue(const json& v, const std::string& at, std::string_view key, float min, float max) const {
-    if (!v.is_number()) fail(at, fmt::format("\"{}\" must be a number", key));
-    const auto n = v.get<double>();
-    if (!(n >= min && n <= max))
-      fail(at, fmt::format("\"{}\" is {}, it must lie in {}..{}", key, n, min, max));
-    return static_cast<float>(n);
-  }
-  float number(const json& object, const std::string& pointer, std::string_view key, float min,
-               float max) const {
-    return numberValue(member(object, pointer, key), pointer + "/" + std::string(key), key, min, max);
-  }
-  std::optional<float> optionalNumber(const json& object, const std::string& pointer, std::string_view key,
-                                      float min, float max) const {
-    if (!object.contains(key)) return std::nullopt;
-    return numberValue(object.at(key), pointer + "/" + std::string(key), key, min, max);
-  }
-  std::string textValue(const json& v, const std::string& at, std::string_view what) const {
-    if (!v.is_string()) fail(at, fmt::format("{} must be a text", what));
-    if (v.get_ref<const std::string&>().empty()) fail(at, fmt::format("{} is empty", what));
-    return v.get<std::string>();
-  }
-  std::string text(const json& object, const std::string& pointer, std::string_view key) const {
-    return textValue(member(object, pointer, key), pointer + "/" + std::string(key),
-                     fmt::format("\"{}\"", key));
-  }
-  bool flag(const json& object, const std::string& pointer, std::string_view key) const {
-    const json& v = member(object, pointer, key);
-    if (!v.is_boolean())
-      fail(pointer + "/" + std::string(key), fmt::format("\"{}\" must be true or false", key));
-    return v.get<bool>();
-  }
-  const json& array(const json& object, const std::string& pointer, std::string_view key) const {
-    const json& v = member(object, pointer, key);
-    if (!v.is_array()) fail(pointer + "/" + std::string(key), fmt::format("\"{}\" must be a list", key));
-    return v;
-  }
-
- private:
-  std::string name_;
-  std::string text_;
-  json root_;
-  std::optional<JsonLines> lines_;
-};
-
-constexpr float kMaxFloat = 1e6f;
 
 std::map<std::string, ZombieKind, std::less<>> readZombieKinds(const std::filesystem::path& path) {
   JsonFile file(path);
@@ -256,24 +100,49 @@ std::map<std::string, ZombieKind, std::less<>> readZombieKinds(const std::filesy
     file.fail("", "expected an object of zombie kinds by name");
   std::map<std::string, ZombieKind, std::less<>> kinds;
   for (const auto& [name, v] : file.root().items()) {
-    const std::string at = "/" + name;
-    if (!v.is_object()) file.fail(at, fmt::format("zombie kind \"{}\" must be an object", name));
-    for (const auto& [key, _] : v.items()) {
-      static const std::vector<std::string> known{"walkSpeed", "playerRange", "turnSpeed", "aiDamge",
-                                                  "scale"};
-      if (std::find(known.begin(), known.end(), key) == known.end())
-        file.fail(at + "/" + key, fmt::format("unknown setting \"{}\" of zombie kind \"{}\"", key, name));
-    }
     ZombieKind kind;
     kind.name = name;
-    kind.walkSpeed = file.optionalNumber(v, at, "walkSpeed", 0.f, 100.f);
-    kind.playerRange = file.optionalNumber(v, at, "playerRange", 0.f, kMaxFloat);
-    kind.turnSpeed = file.optionalNumber(v, at, "turnSpeed", 0.f, 1000.f);
-    kind.aiDamge = file.optionalNumber(v, at, "aiDamge", 0.f, 100.f);
-    kind.scale = file.optionalNumber(v, at, "scale", 0.1f, 10.f).value_or(1.f);
+    zombieKeys().read(file, v, "/" + name, kind, fmt::format("zombie kind \"{}\"", name));
     kinds.emplace(name, std::move(kind));
   }
   return kinds;
+}
+
+// "bullets" or "rockets": which counter of the ammunition store the gun draws on, and whether its shots
+// blow zombies apart.
+void readAmmo(const JsonFile& file, const Json& v, const std::string& at, GunInfo& gun) {
+  const bool rockets = v == "rockets";
+  if (!rockets && v != "bullets")
+    file.fail(at, fmt::format("\"ammo\" must be one of \"bullets\", \"rockets\", not {}", v.dump()));
+  gun.settings.ammoKind = rockets ? LevelController::kRocketEntry : LevelController::kBulletEntry;
+  gun.settings.isRocketLauncher = rockets;
+}
+
+const Keys<GunInfo>& gunKeys() {
+  using S = shooter::WeaponSettings;
+  constexpr engine::Range<float> kBar{0.f, 1.f};
+  static const Keys<GunInfo> keys{
+      key("name", &GunInfo::name),
+      key("title", &GunInfo::title),
+      key("price", &GunInfo::price, engine::Range{0, 1'000'000'000}),
+      key("videos", &GunInfo::videos, engine::Range{0, 1000}),
+      key<GunInfo>("ammo", Required, readAmmo),
+      key("clipSize", member(&GunInfo::settings, &S::clipSize), S::kClipSizes),
+      key("fireRate", member(&GunInfo::settings, &S::fireRate), S::kFireRates),
+      key("automatic", member(&GunInfo::settings, &S::automatic)),
+      key("reloadTime", member(&GunInfo::settings, &S::reloadTime), S::kReloadTimes),
+      key("reloadOneAtATime", member(&GunInfo::settings, &S::reloadOneAtATime)),
+      key("unlimitedAmmo", member(&GunInfo::settings, &S::unlimitedAmmo)),
+      key("autoReload", member(&GunInfo::settings, &S::autoReload)),
+      key("projectileSpeed", member(&GunInfo::settings, &S::projectileSpeed), S::kSpeeds),
+      key("damage", member(&GunInfo::settings, &S::damage), S::kDamages, Optional),
+      key("range", member(&GunInfo::settings, &S::range), S::kRanges, Optional),
+      key("rangeBar", &GunInfo::rangeBar, kBar),
+      key("damageBar", &GunInfo::damageBar, kBar),
+      key("magBar", &GunInfo::magBar, kBar),
+      key("recoilBar", &GunInfo::recoilBar, kBar),
+  };
+  return keys;
 }
 
 std::vector<GunInfo> readGuns(const std::filesystem::path& path) {
@@ -281,90 +150,83 @@ std::vector<GunInfo> readGuns(const std::filesystem::path& path) {
   if (!file.root().is_array() || file.root().empty()) file.fail("", "expected a list of guns");
   std::vector<GunInfo> guns;
   for (size_t i = 0; i < file.root().size(); ++i) {
-    const json& v = file.root()[i];
     const std::string at = "/" + std::to_string(i);
     GunInfo gun;
-    gun.name = file.text(v, at, "name");
+    gunKeys().read(file, file.root()[i], at, gun, fmt::format("gun {}", i));
     for (const auto& other : guns) {
       if (other.name == gun.name) file.fail(at + "/name", fmt::format("a second gun named \"{}\"", gun.name));
     }
-    gun.title = file.text(v, at, "title");
-    gun.price = file.integer(v, at, "price", 0, 1'000'000'000);
-    gun.videos = file.integer(v, at, "videos", 0, 1000);
-    const std::string ammo = file.text(v, at, "ammo");
-    if (ammo == "bullets") {
-      gun.ammo = AmmoKind::Bullets;
-    } else if (ammo == "rockets") {
-      gun.ammo = AmmoKind::Rockets;
-    } else {
-      file.fail(at + "/ammo", fmt::format("\"ammo\" is \"{}\", it must be \"bullets\" or \"rockets\"", ammo));
-    }
     const bool rocketName = gun.name.find("vRPG") != std::string::npos;
-    if (rocketName != (gun.ammo == AmmoKind::Rockets))
+    if (rocketName != gun.settings.isRocketLauncher)
       file.fail(at + "/ammo",
                 "rockets are fired only by a gun whose name contains \"vRPG\", and it fires only them");
-    gun.clipSize = file.integer(v, at, "clipSize", 1, 1000);
-    gun.shotsPerSecond = file.number(v, at, "shotsPerSecond", 0.1f, 60.f);
-    gun.automatic = file.flag(v, at, "automatic");
-    gun.reloadTime = file.number(v, at, "reloadTime", 0.f, 60.f);
-    gun.reloadOneByOne = file.flag(v, at, "reloadOneByOne");
-    gun.unlimited = file.flag(v, at, "unlimited");
-    gun.autoReload = file.flag(v, at, "autoReload");
-    gun.range = file.number(v, at, "range", 0.f, 1.f);
-    gun.damage = file.number(v, at, "damage", 0.f, 1.f);
-    gun.mag = file.number(v, at, "mag", 0.f, 1.f);
-    gun.recoil = file.number(v, at, "recoil", 0.f, 1.f);
     guns.push_back(std::move(gun));
   }
-  if (guns.front().ammo != AmmoKind::Bullets) file.fail("/0", "gun 0 is always owned and must fire bullets");
+  if (guns.front().settings.isRocketLauncher) file.fail("/0", "gun 0 is always owned and must fire bullets");
   return guns;
+}
+
+// A list of texts, each non-empty.
+std::vector<std::string> readTexts(const JsonFile& file, const Json& v, const std::string& at,
+                                   std::string_view key, std::string_view what) {
+  file.list(v, at, fmt::format("\"{}\"", key));
+  std::vector<std::string> texts;
+  for (size_t i = 0; i < v.size(); ++i) texts.push_back(file.text(v[i], at + "/" + std::to_string(i), what));
+  return texts;
+}
+
+const Keys<LevelInfo>& levelKeys() {
+  static const Keys<LevelInfo> keys{
+      key("name", &LevelInfo::name),
+      key("killTarget", &LevelInfo::killTarget, engine::Range{1, 1'000'000}),
+      key<LevelInfo>("zombies", Required,
+                     [](const JsonFile& file, const Json& v, const std::string& at, LevelInfo& level) {
+                       level.zombies = readTexts(file, v, at, "zombies", "a zombie kind");
+                     }),
+      key("missionReward", &LevelInfo::missionReward, engine::Range{0, 1'000'000}),
+      key("missionHealth", &LevelInfo::missionHealth, engine::Range{0.f, 100.f}),
+      key("missionHeadShots", &LevelInfo::missionHeadShots, engine::Range{0, 1000}),
+      key<LevelInfo>("objectives", Required,
+                     [](const JsonFile& file, const Json& v, const std::string& at, LevelInfo& level) {
+                       const auto texts = readTexts(file, v, at, "objectives", "an objective");
+                       if (texts.size() != level.objectives.size())
+                         file.fail(at, fmt::format("{} objectives, a level has 3", texts.size()));
+                       std::copy(texts.begin(), texts.end(), level.objectives.begin());
+                     }),
+  };
+  return keys;
 }
 
 std::vector<LevelInfo> readLevels(const JsonFile& file, std::string_view mapName,
                                   const std::filesystem::path& levelsDir,
                                   const std::map<std::string, ZombieKind, std::less<>>& kinds) {
   const std::string at = "/" + std::string(mapName);
-  const json& list = file.array(file.root(), "", mapName);
+  const Json& list = file.list(file.member(file.root(), "", mapName), at, fmt::format("\"{}\"", mapName));
   if (list.size() != LevelData::kLevelsPerMap) {
     file.fail(at, fmt::format("the {} map has {} levels, it needs {}", mapName, list.size(),
                               LevelData::kLevelsPerMap));
   }
   std::vector<LevelInfo> levels;
   for (size_t i = 0; i < list.size(); ++i) {
-    const json& v = list[i];
     const std::string lv = at + "/" + std::to_string(i);
     LevelInfo level;
-    level.name = file.text(v, lv, "name");
+    levelKeys().read(file, list[i], lv, level, fmt::format("level {} of the {} map", i + 1, mapName));
 
     const auto mapPath = levelsDir / fmt::format("{}_{:02}.txt", mapName, i);
-    level.map = parseLevelMap(readFile(mapPath), mapPath.string());
+    level.map = parseLevelMap(readDataFile(mapPath), mapPath.string());
     const int spawns = static_cast<int>(level.map.spawns.size());
-
-    level.killTarget = file.integer(v, lv, "killTarget", 1, 1'000'000);
     if (level.killTarget > spawns) {
       file.fail(lv + "/killTarget", fmt::format("\"killTarget\" is {}, but {} has only {} spawn markers",
                                                 level.killTarget, mapPath.filename().string(), spawns));
     }
-    const json& zombies = file.array(v, lv, "zombies");
-    for (size_t z = 0; z < zombies.size(); ++z) {
-      const std::string zat = lv + "/zombies/" + std::to_string(z);
-      std::string kind = file.textValue(zombies[z], zat, "a zombie kind");
-      if (!kinds.contains(kind)) file.fail(zat, fmt::format("unknown zombie kind \"{}\"", kind));
-      level.zombies.push_back(std::move(kind));
+    for (size_t z = 0; z < level.zombies.size(); ++z) {
+      if (!kinds.contains(level.zombies[z]))
+        file.fail(lv + "/zombies/" + std::to_string(z),
+                  fmt::format("unknown zombie kind \"{}\"", level.zombies[z]));
     }
     if (static_cast<int>(level.zombies.size()) < spawns) {
       file.fail(lv + "/zombies", fmt::format("{} zombie kinds for the {} spawn markers of {}",
                                              level.zombies.size(), spawns, mapPath.filename().string()));
-    }
-    level.missionReward = file.integer(v, lv, "missionReward", 0, 1'000'000);
-    level.missionHealth = file.number(v, lv, "missionHealth", 0.f, 100.f);
-    level.missionHeadShots = file.integer(v, lv, "missionHeadShots", 0, 1000);
-    const json& objectives = file.array(v, lv, "objectives");
-    if (objectives.size() != level.objectives.size())
-      file.fail(lv + "/objectives", fmt::format("{} objectives, a level has 3", objectives.size()));
-    for (size_t o = 0; o < objectives.size(); ++o) {
-      level.objectives[o] =
-          file.textValue(objectives[o], lv + "/objectives/" + std::to_string(o), "an objective");
     }
     levels.push_back(std::move(level));
   }
@@ -379,6 +241,9 @@ LevelData loadLevelData(const std::filesystem::path& contentDir) {
   data.guns = readGuns(contentDir / "data" / "guns.json");
   JsonFile levels(contentDir / "data" / "levels.json");
   if (!levels.root().is_object()) levels.fail("", "expected an object with the \"city\" and \"desert\" maps");
+  for (const auto& [name, _] : levels.root().items()) {
+    if (name != "city" && name != "desert") levels.fail("/" + name, fmt::format("unknown map \"{}\"", name));
+  }
   data.city = readLevels(levels, "city", contentDir / "levels", data.zombieKinds);
   data.desert = readLevels(levels, "desert", contentDir / "levels", data.zombieKinds);
   return data;

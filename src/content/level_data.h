@@ -3,30 +3,16 @@
 #include <array>
 #include <filesystem>
 #include <map>
-#include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <glm/vec3.hpp>
 
+#include "content/json_file.h"
+#include "platform/shooter/weapon.h"
+
 namespace content {
-
-// A broken data file: which file, which line (1-based; 0 when the file cannot be read at all) and what
-// is wrong. The game refuses to start with one, so a designer sees the mistake at once.
-class DataError : public std::runtime_error {
- public:
-  DataError(std::string file, int line, std::string problem);
-  const std::string& file() const { return file_; }
-  int line() const { return line_; }
-  const std::string& problem() const { return problem_; }
-
- private:
-  std::string file_;
-  int line_;
-  std::string problem_;
-};
 
 // A cell of a level map: column from the left, row from the top.
 struct Cell {
@@ -59,14 +45,12 @@ struct LevelMap {
 // Reads one map; `file` names it in errors.
 LevelMap parseLevelMap(std::string_view text, const std::string& file);
 
-// Tuning of a kind of zombie; what a kind leaves out keeps the zombie's own default.
+// A kind of zombie: the values it gives the zombie's own described fields (checked against them when
+// read; what a kind leaves out keeps the zombie's default) and the size of its body.
 struct ZombieKind {
   std::string name;
-  std::optional<float> walkSpeed;
-  std::optional<float> playerRange;
-  std::optional<float> turnSpeed;
-  std::optional<float> aiDamge;
   float scale = 1.f;
+  std::vector<FieldSetting> fields;
 };
 
 struct LevelInfo {
@@ -80,26 +64,18 @@ struct LevelInfo {
   LevelMap map;
 };
 
-enum class AmmoKind { Bullets, Rockets };
-
+// A gun of the game: the weapon's own settings, what the shop asks for it, and the bars the weapon
+// screen shows (0..1, how it compares with the other guns; the settings hold what it does).
 struct GunInfo {
   std::string name;  // the weapon object's name; the rocket launcher's contains "vRPG"
   std::string title;
   int price = 0;
   int videos = 0;
-  AmmoKind ammo = AmmoKind::Bullets;
-  int clipSize = 1;
-  float shotsPerSecond = 1.f;
-  bool automatic = false;  // keeps firing while the fire control is held
-  float reloadTime = 0.f;
-  bool reloadOneByOne = false;
-  bool unlimited = false;
-  bool autoReload = true;
-  // Bars of the weapon screen, 0..1.
-  float range = 0.6f;
-  float damage = 0.6f;
-  float mag = 0.6f;
-  float recoil = 0.6f;
+  shooter::WeaponSettings settings;
+  float rangeBar = 0.6f;
+  float damageBar = 0.6f;
+  float magBar = 0.6f;
+  float recoilBar = 0.6f;
 };
 
 struct LevelData {

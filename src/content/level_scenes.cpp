@@ -10,8 +10,8 @@
 #include "level/level_handler.h"
 #include "level/my_bullet.h"
 #include "platform/engine/animation/animation.h"
-#include "platform/engine/physics/collider.h"
 #include "platform/engine/navigation/nav_grid.h"
+#include "platform/engine/physics/collider.h"
 #include "platform/engine/physics/physics.h"
 #include "platform/packages/projectile_effects.h"
 #include "platform/shooter.h"
@@ -21,15 +21,13 @@ namespace content {
 namespace {
 
 constexpr float kWallHeight = 3.f;
-constexpr float kBulletSpeed = 300.f;
-constexpr float kRocketSpeed = 60.f;
 constexpr float kProjectileLifetime = 4.f;
 
 // A projectile of the weapon system that also keeps the game's lifetime and contact log.
-engine::Template projectileOf(const GunInfo& gun) {
-  const bool rocket = gun.ammo == AmmoKind::Rockets;
-  engine::Template shot = shooter::projectileTemplate(rocket ? "Rocket" : "Bullet",
-                                                      rocket ? kRocketSpeed : kBulletSpeed, 10.f, rocket);
+engine::Template projectileOf(const shooter::WeaponSettings& gun) {
+  const bool rocket = gun.isRocketLauncher;
+  engine::Template shot =
+      shooter::projectileTemplate(rocket ? "Rocket" : "Bullet", gun.projectileSpeed, gun.damage, rocket);
   shot.build = [flight = shot.build](engine::SceneObject& root) {
     flight(root);
     root.add<BulletScript>().expiryTime = kProjectileLifetime;
@@ -46,19 +44,9 @@ shooter::PlayerSpec playerSpec(const LevelData& data) {
   player.ammo = {0, 0, 0, 0};  // the stored totals are added on top at the start of the level
   for (const GunInfo& gun : data.guns) {
     shooter::GunSpec g;
+    static_cast<shooter::WeaponSettings&>(g) = gun.settings;
     g.name = gun.name;
-    g.clipSize = gun.clipSize;
-    g.ammoKind =
-        gun.ammo == AmmoKind::Rockets ? LevelController::kRocketEntry : LevelController::kBulletEntry;
-    g.fireRate = gun.shotsPerSecond;
-    g.reloadTime = gun.reloadTime;
-    g.reloadOneAtATime = gun.reloadOneByOne;
-    g.unlimitedAmmo = gun.unlimited;
-    g.autoReload = gun.autoReload;
-    g.automatic = gun.automatic;
-    g.isRocketLauncher = gun.ammo == AmmoKind::Rockets;
-    g.projectileSpeed = g.isRocketLauncher ? kRocketSpeed : kBulletSpeed;
-    g.projectile = projectileOf(gun);
+    g.projectile = projectileOf(gun.settings);
     player.guns.push_back(std::move(g));
   }
   return player;
@@ -84,7 +72,7 @@ void addMuzzleEffects(const shooter::PlayerRig& rig) {
     effect.muzzleFlash = engine::Template{"MuzzleFlash", [](engine::SceneObject&) {}};
     if (weapon->isRocketLauncher) {
       effect.projectile = engine::Template{"RocketTrail", [](engine::SceneObject&) {}};
-      effect.speed = kRocketSpeed;
+      effect.speed = weapon->projectileSpeed;
       effect.cameraShake = true;
     }
     weapon->onFire.add(effect, "Fire");

@@ -1,7 +1,7 @@
 #include "content/level_scenes.h"
 #include "platform/engine/animation/animation.h"
-#include "platform/engine/physics/collider.h"
 #include "platform/engine/navigation/nav_agent.h"
+#include "platform/engine/physics/collider.h"
 #include "platform/engine/physics/rigid_body.h"
 #include "platform/packages/map_marker.h"
 #include "zombies/npc_zombie_ai.h"
@@ -72,10 +72,12 @@ engine::Template zombieTemplate(const ZombieKind& kind) {
         root.add<packages::MapMarker>().setEnabled(false);
 
         auto& zombie = root.add<NPC_Zombie_AI>();
-        if (kind.walkSpeed) zombie.walkSpeed = *kind.walkSpeed;
-        if (kind.playerRange) zombie.playerRange = *kind.playerRange;
-        if (kind.turnSpeed) zombie.turnSpeed = *kind.turnSpeed;
-        if (kind.aiDamge) zombie.aiDamge = *kind.aiDamge;
+        for (const FieldSetting& setting : kind.fields) {
+          // Each value passed the field's own check when the data was read.
+          std::string why;
+          if (!zombie.typeInfo().set(zombie, setting.field, setting.value, why))
+            root.world().log().errorf("zombie kind \"{}\": {}", kind.name, why);
+        }
         zombie.ZombieAudioSource = voice;
         zombie.dieClip = "zombie_die";
         zombie.hitClip = "zombie_hit";

@@ -40,17 +40,19 @@ TEST(AdsData, ABrokenFileIsNamedWithItsProblemAndGivesNoConfiguration) {
   struct Case {
     const char* name;
     std::string text;
+    int line;
     const char* problem;
   };
+  // The ids take three lines; a key added after them stands on the third.
   const std::vector<Case> cases{
-      {"truncated", "{" + ids, "is not valid JSON"},
-      {"list", "[1, 2]", "must hold one JSON object"},
-      {"id missing", R"({"PelionApp_Id_And": "a"})", "\"PelionInterStitial_Id_And\" is missing"},
-      {"id a number", "{" + ids + R"(, "VantorAdsId_And": 12})", "\"VantorAdsId_And\" must be a text"},
-      {"unknown moment", "{" + ids + R"(, "pelionInitOn": "Later"})", "\"pelionInitOn\" must be one of"},
-      {"flag as text", "{" + ids + R"(, "useToastTestMode": "yes"})",
+      {"truncated", "{" + ids, 3, "is not valid JSON"},
+      {"list", "[1, 2]", 1, "must hold one JSON object"},
+      {"id missing", R"({"PelionApp_Id_And": "a"})", 1, "\"PelionInterStitial_Id_And\" is missing"},
+      {"id a number", "{" + ids + R"(, "VantorAdsId_And": 12})", 3, "\"VantorAdsId_And\" must be a text"},
+      {"unknown moment", "{" + ids + R"(, "pelionInitOn": "Later"})", 3, "\"pelionInitOn\" must be one of"},
+      {"flag as text", "{" + ids + R"(, "useToastTestMode": "yes"})", 3,
        "\"useToastTestMode\" must be true or false"},
-      {"misspelt key", "{" + ids + R"(, "PelionAppId": "x"})", "unknown key \"PelionAppId\""},
+      {"misspelt key", "{\n" + ids + R"(, "PelionAppId": "x"})", 4, "unknown key \"PelionAppId\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -60,7 +62,7 @@ TEST(AdsData, ABrokenFileIsNamedWithItsProblemAndGivesNoConfiguration) {
     ASSERT_EQ(log.memory().lines().size(), 1u);
     const auto& line = log.memory().lines()[0];
     EXPECT_EQ(line.level, engine::LogLevel::Error);
-    EXPECT_TRUE(line.text.starts_with(path + ": ")) << line.text;
+    EXPECT_TRUE(line.text.starts_with(path + ":" + std::to_string(c.line) + ": ")) << line.text;
     EXPECT_NE(line.text.find(c.problem), std::string::npos) << line.text;
   }
   engine::Log log;

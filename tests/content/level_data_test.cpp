@@ -5,7 +5,11 @@
 #include <functional>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
+
+#include "content/ads_parts.h"
 
 namespace {
 
@@ -100,7 +104,7 @@ TEST(LevelDataTest, TheGameDataLoads) {
   EXPECT_EQ(data.city[2].map.spawns.size(), 5u);
   EXPECT_LT(data.city[2].killTarget, 5);
   ASSERT_FALSE(data.guns.empty());
-  EXPECT_EQ(data.guns[0].ammo, content::AmmoKind::Bullets);
+  EXPECT_FALSE(data.guns[0].settings.isRocketLauncher);
   EXPECT_EQ(std::count_if(data.guns.begin(), data.guns.end(),
                           [](const auto& g) { return g.name.find("vRPG") != std::string::npos; }),
             1);
@@ -119,6 +123,23 @@ class BrokenContentTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
+  // The first error reading the copy gives for `file`: a level file's exception, the advert file's
+  // error line; empty when all is read.
+  std::string firstError(const std::string& file) const {
+    if (file == "data/ads.json") {
+      engine::Log log;
+      if (content::readAdsConfig((dir_ / file).string(), log)) return "";
+      const std::string line = log.memory().lines().empty() ? "" : log.memory().lines()[0].text;
+      return line.substr(0, line.rfind("; the game goes on without adverts"));
+    }
+    try {
+      content::loadLevelData(dir_);
+    } catch (const DataError& e) {
+      return e.what();
+    }
+    return "";
+  }
+
   fs::path dir_;
 };
 
@@ -126,7 +147,7 @@ TEST_F(BrokenContentTest, EachBrokenFileNamesItselfTheLineAndTheProblem) {
   struct Case {
     const char* file;
     std::function<std::string(std::string)> breakIt;
-    const char* blamed;  // text on the line to blame; nullptr: line 0 (the file as a whole)
+    const char* blamed;  // text on the line to blame; nullptr: some line of a map
     const char* problem;
   };
   auto replaceFirst = [](const std::string& from, const std::string& to) {
@@ -159,13 +180,32 @@ TEST_F(BrokenContentTest, EachBrokenFileNamesItselfTheLineAndTheProblem) {
       {"data/levels.json", replaceFirst("\"missionHealth\": 30,", "\"missionHealth\": \"thirty\","),
        "\"thirty\"", "\"missionHealth\" must be a number"},
       {"data/zombies.json", replaceFirst("\"aiDamge\": 0.5,", "\"aiDamge\": -1,"), "\"aiDamge\": -1",
-       "\"aiDamge\" is -1"},
+       "\"aiDamge\" is -1, it must lie in 0..100"},
       {"data/zombies.json", replaceFirst("\"turnSpeed\": 6.0,", "\"turnSpeed\": 6.0, \"armour\": 3,"),
-       "\"armour\"", "unknown setting \"armour\" of zombie kind \"runner\""},
+       "\"armour\"", "unknown key \"armour\" of zombie kind \"runner\""},
+      {"data/zombies.json", replaceFirst("\"walkSpeed\": 2.2,", "\"walkSpeed\": \"fast\","), "\"fast\"",
+       "\"walkSpeed\" must be a number"},
+      {"data/zombies.json", replaceFirst("\"scale\": 1.3", "\"scale\": 30"), "\"scale\": 30",
+       "\"scale\" is 30, it must lie in 0.1..10"},
       {"data/guns.json", replaceFirst("\"ammo\": \"rockets\"", "\"ammo\": \"lasers\""), "\"lasers\"",
-       "\"ammo\" is \"lasers\""},
+       "\"ammo\" must be one of \"bullets\", \"rockets\", not \"lasers\""},
       {"data/guns.json", replaceFirst("\"clipSize\": 30,", "\"clipSize\": 0,"), "\"clipSize\": 0",
-       "\"clipSize\" is 0"},
+       "\"clipSize\" is 0, it must lie in 1..1000"},
+      {"data/guns.json", replaceFirst("\"clipSize\": 30,", "\"clipSize\": 1e12,"), "\"clipSize\": 1e12",
+       "\"clipSize\" must be a whole number"},
+      {"data/guns.json", replaceFirst("\"price\": 1500,", "\"price\": 99999999999,"), "99999999999",
+       "\"price\" is 99999999999, it must lie in 0..1000000000"},
+      {"data/guns.json", replaceFirst("\"magBar\": 0.6,", ""), "\"name\": \"vUzi\"", "\"magBar\" is missing"},
+      {"data/guns.json", replaceFirst("\"title\": \"Uzi\"", "\"title\": \"\""), "\"title\": \"\"",
+       "\"title\" is empty"},
+      {"data/guns.json", replaceFirst("\"name\": \"vUzi\"", "\"name\": \"vPistol\""),
+       "\"name\": \"vPistol\", \"title\": \"Uzi\"", "a second gun named \"vPistol\""},
+      {"data/ads.json", replaceFirst("\"useToastTestMode\": false", "\"useToastTestMode\": 0"),
+       "\"useToastTestMode\": 0", "\"useToastTestMode\" must be true or false"},
+      {"data/ads.json", replaceFirst("\"VantorAdsId_Ios\": \"1000002\",", ""), "{",
+       "\"VantorAdsId_Ios\" is missing"},
+      {"data/ads.json", replaceFirst("\"pelionInitOn\": \"FirstFrame\"", "\"pelionInitOn\": \"Soon\""),
+       "\"Soon\"", "\"pelionInitOn\" must be one of \"None\", \"Creation\", \"FirstFrame\", \"Activation\""},
       {"levels/city_03.txt", replaceFirst("#\n#", "#\n.#"), nullptr, "row is"},
       {"levels/desert_07.txt", [](std::string) { return std::string(); }, nullptr, "at least 3 x 3"},
   };
@@ -174,19 +214,55 @@ TEST_F(BrokenContentTest, EachBrokenFileNamesItselfTheLineAndTheProblem) {
     const fs::path path = dir_ / c.file;
     const std::string broken = c.breakIt(slurp(path));
     spill(path, broken);
-    try {
-      content::loadLevelData(dir_);
-      ADD_FAILURE() << c.file << ": the broken data was accepted (" << c.problem << ")";
-    } catch (const DataError& e) {
-      EXPECT_EQ(fs::path(e.file()), path) << e.what();
-      EXPECT_NE(e.problem().find(c.problem), std::string::npos) << e.what();
-      if (c.blamed) {
-        EXPECT_EQ(e.line(), lineOf(broken, c.blamed)) << e.what();
-      } else {
-        EXPECT_GT(e.line(), 0) << e.what();
-      }
-    }
+    const std::string error = firstError(c.file);
+    const std::string where =
+        path.string() + ":" + (c.blamed ? std::to_string(lineOf(broken, c.blamed)) : std::string());
+    EXPECT_TRUE(error.starts_with(where)) << c.file << ": " << (error.empty() ? "accepted" : error);
+    EXPECT_NE(error.find(c.problem), std::string::npos) << error;
     TearDown();
+  }
+}
+
+TEST_F(BrokenContentTest, EveryReaderRefusesAHugeAnEndlessOrADeeplyNestedFileByName) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> spoil;
+    const char* problem;
+  };
+  const std::vector<Case> cases{
+      {"over the size limit",
+       [](const fs::path& path) { spill(path, slurp(path) + std::string(content::kMaxDataFileBytes, ' ')); },
+       ": is larger than 1048576 bytes, too large for a data file"},
+      {"50,000 nested brackets",
+       [](const fs::path& path) { spill(path, std::string(50'000, '[') + std::string(50'000, ']')); },
+       ":1: brackets nest deeper than 64"},
+      {"an endless device",
+       [](const fs::path& path) {
+         fs::remove(path);
+         fs::create_symlink("/dev/zero", path);
+       },
+       ": is not a plain file"},
+      {"a pipe nobody writes to",
+       [](const fs::path& path) {
+         fs::remove(path);
+         ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+       },
+       ": is not a plain file"},
+  };
+  for (const char* file :
+       {"data/levels.json", "data/zombies.json", "data/guns.json", "data/ads.json", "levels/city_04.txt"}) {
+    for (const Case& c : cases) {
+      // The nesting limit is the JSON reader's; a map has no brackets to nest.
+      if (std::string_view(file).ends_with(".txt") &&
+          std::string_view(c.problem).find("nest") != std::string_view::npos)
+        continue;
+      SetUp();
+      const fs::path path = dir_ / file;
+      c.spoil(path);
+      const std::string error = firstError(file);
+      EXPECT_TRUE(error.starts_with(path.string() + c.problem)) << file << ", " << c.name << ": " << error;
+      TearDown();
+    }
   }
 }
 

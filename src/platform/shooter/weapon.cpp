@@ -145,15 +145,17 @@ void Weapon::onDeactivate() {
 
 void Weapon::describe(engine::Describe<Weapon>& d) {
   d.field("loaded", &Weapon::loaded);
-  d.field("clipSize", &Weapon::clipSize);
+  d.field("clipSize", &Weapon::clipSize, kClipSizes);
   d.field("ammoKind", &Weapon::ammoKind);
-  d.field("reloadTime", &Weapon::reloadTime);
+  d.field("reloadTime", &Weapon::reloadTime, kReloadTimes);
   d.field("reloadOneAtATime", &Weapon::reloadOneAtATime);
   d.field("unlimitedAmmo", &Weapon::unlimitedAmmo);
   d.field("autoReload", &Weapon::autoReload);
   d.field("automatic", &Weapon::automatic);
-  d.field("fireRate", &Weapon::fireRate);
-  d.field("damage", &Weapon::damage);
+  d.field("fireRate", &Weapon::fireRate, kFireRates);
+  d.field("damage", &Weapon::damage, kDamages);
+  d.field("projectileSpeed", &Weapon::projectileSpeed, kSpeeds);
+  d.field("range", &Weapon::range, kRanges);
   d.field("isRocketLauncher", &Weapon::isRocketLauncher);
   d.field("isReloading", &Weapon::reloading_, engine::ReadOnly);
 }

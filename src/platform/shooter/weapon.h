@@ -21,8 +21,16 @@ struct Aim {
   glm::vec3 direction{0.f, 0.f, 1.f};
 };
 
-// What makes one gun differ from another; a weapon carries it, and the scene's data fills it.
+// What makes one gun differ from another; a weapon carries it, and the scene's data fills it. The
+// limits below are the settings' own, for the driver and for data files alike.
 struct WeaponSettings {
+  static constexpr engine::Range<int> kClipSizes{1, 1000};
+  static constexpr engine::Range<float> kReloadTimes{0.f, 60.f};
+  static constexpr engine::Range<float> kFireRates{0.1f, 60.f};
+  static constexpr engine::Range<float> kDamages{0.f, 1e6f};
+  static constexpr engine::Range<float> kSpeeds{0.1f, 1e5f};
+  static constexpr engine::Range<float> kRanges{0.f, 1e6f};
+
   int clipSize = 12;
   // Index of the ammunition store's counter this weapon draws on.
   int ammoKind = 0;
