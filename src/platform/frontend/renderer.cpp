@@ -1,0 +1,384 @@
+#include "platform/frontend/renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/engine/core/log.h"
+#include "platform/frontend/pictures.h"
+
+namespace frontend {
+
+namespace {
+
+constexpr int kInstanceFloats = 25;  // place (16), half size (3), colour (4), surface and glow (2)
+
+const char* kBoxVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in mat4 iPlace;
+layout(location = 6) in vec3 iHalf;
+layout(location = 7) in vec4 iColour;
+layout(location = 8) in vec2 iMaterial;
+uniform mat4 uViewProjection;
+uniform float uSurfaceMetres;
+out vec3 vNormal;
+out vec3 vWorld;
+out vec2 vUv;
+out vec4 vColour;
+flat out vec2 vMaterial;
+void main() {
+  vec3 local = aPos * iHalf;
+  vec4 world = iPlace * vec4(local, 1.0);
+  vec3 n = abs(aNormal);
+  vec2 uv = n.x > 0.5 ? local.zy : (n.y > 0.5 ? local.xz : local.xy);
+  vUv = uv / uSurfaceMetres;
+  vNormal = mat3(iPlace) * aNormal;
+  vWorld = world.xyz;
+  vColour = iColour;
+  vMaterial = iMaterial;
+  gl_Position = uViewProjection * world;
+}
+)";
+
+const char* kBoxFragment = R"(#version 330 core
+in vec3 vNormal;
+in vec3 vWorld;
+in vec2 vUv;
+in vec4 vColour;
+flat in vec2 vMaterial;
+uniform sampler2DArray uSurfaces;
+uniform vec3 uEye;
+uniform vec3 uSun;
+uniform vec3 uHorizon;
+uniform float uFog;
+out vec4 fragColour;
+void main() {
+  vec3 base = vColour.rgb;
+  if (vMaterial.x >= 0.0) base *= texture(uSurfaces, vec3(vUv, vMaterial.x)).rgb;
+  vec3 colour = base;
+  float fogAmount = 1.0 - exp(-length(vWorld - uEye) * uFog);
+  if (vMaterial.y < 0.5) {
+    vec3 n = normalize(vNormal);
+    float sun = max(dot(n, -uSun), 0.0);
+    float sky = 0.5 + 0.5 * n.y;
+    colour = base * (0.32 + 0.18 * sky + 0.75 * sun);
+  } else {
+    fogAmount *= 0.3;
+  }
+  fragColour = vec4(mix(colour, uHorizon, fogAmount), vColour.a);
+}
+)";
+
+const char* kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+  vNdc = p;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+uniform vec3 uSkyTop;
+uniform vec3 uHorizon;
+out vec4 fragColour;
+void main() {
+  vec4 far = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
+  vec4 near = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
+  vec3 dir = normalize(far.xyz / far.w - near.xyz / near.w);
+  float up = clamp(dir.y * 2.5, 0.0, 1.0);
+  fragColour = vec4(mix(uHorizon, uSkyTop, up), 1.0);
+}
+)";
+
+const char* kQuadVertex = R"(#version 330 core
+uniform vec4 uRect;
+uniform vec4 uUv;
+out vec2 vUv;
+void main() {
+  vec2 corner = vec2((gl_VertexID == 1 || gl_VertexID == 3) ? 1.0 : 0.0, (gl_VertexID >= 2) ? 1.0 : 0.0);
+  vec2 canvas = uRect.xy + corner * uRect.zw;
+  vUv = uUv.xy + corner * uUv.zw;
+  gl_Position = vec4(canvas.x / 640.0 - 1.0, 1.0 - canvas.y / 360.0, 0.0, 1.0);
+}
+)";
+
+const char* kQuadFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uTexture;
+uniform vec4 uColour;
+out vec4 fragColour;
+void main() {
+  fragColour = texture(uTexture, vUv) * uColour;
+}
+)";
+
+// The unit cube's 36 corners (-1..1) with their face normals.
+std::vector<float> cube() {
+  std::vector<float> v;
+  const glm::vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+  for (const glm::vec3& n : normals) {
+    const glm::vec3 a = glm::abs(n).x > 0.5f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
+    const glm::vec3 b = glm::cross(n, a);
+    const glm::vec3 corners[4] = {n - a - b, n + a - b, n + a + b, n - a + b};
+    for (int i : {0, 1, 2, 0, 2, 3}) {
+      v.insert(v.end(), {corners[i].x, corners[i].y, corners[i].z, n.x, n.y, n.z});
+    }
+  }
+  return v;
+}
+
+}  // namespace
+
+Renderer::Renderer(engine::Log& log) : log_(log), text_(log) {
+  boxProgram_ = std::make_unique<GlProgram>(kBoxVertex, kBoxFragment);
+  skyProgram_ = std::make_unique<GlProgram>(kSkyVertex, kSkyFragment);
+  quadProgram_ = std::make_unique<GlProgram>(kQuadVertex, kQuadFragment);
+
+  boxArray_ = makeVertexArray();
+  cubeBuffer_ = makeBuffer();
+  instanceBuffer_ = makeBuffer();
+  glBindVertexArray(boxArray_.get());
+  const std::vector<float> vertices = cube();
+  glBindBuffer(GL_ARRAY_BUFFER, cubeBuffer_.get());
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.get());
+  const GLsizei stride = kInstanceFloats * sizeof(float);
+  auto instanced = [stride](GLuint location, GLint size, size_t offsetFloats) {
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetFloats * sizeof(float)));
+    glVertexAttribDivisor(location, 1);
+  };
+  for (GLuint column = 0; column < 4; ++column) instanced(2 + column, 4, column * 4);
+  instanced(6, 3, 16);
+  instanced(7, 4, 19);
+  instanced(8, 2, 23);
+  glBindVertexArray(0);
+  emptyArray_ = makeVertexArray();
+
+  // The level's surfaces as the layers of one texture array.
+  surfaces_ = makeTexture();
+  glBindTexture(GL_TEXTURE_2D_ARRAY, surfaces_.get());
+  const int layers = static_cast<int>(Surface::Count);
+  glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, kSurfaceSize, kSurfaceSize, layers, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  for (int layer = 0; layer < layers; ++layer) {
+    const Pixmap pm = makeSurface(static_cast<Surface>(layer));
+    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, kSurfaceSize, kSurfaceSize, 1, GL_RGBA, GL_UNSIGNED_BYTE,
+                    pm.rgba.data());
+  }
+  glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
+
+  const unsigned char opaque[4] = {255, 255, 255, 255};
+  white_ = uploadRgba(opaque, 1, 1, false);
+}
+
+Renderer::~Renderer() = default;
+
+GLuint Renderer::picture(const std::string& id) {
+  if (id.empty()) return white_.get();
+  auto it = pictures_.find(id);
+  if (it == pictures_.end()) {
+    const Pixmap pm = makePicture(id);
+    it = pictures_.emplace(id, uploadRgba(pm.rgba.data(), pm.width, pm.height, false)).first;
+  }
+  return it->second.get();
+}
+
+void Renderer::draw(const SceneView& scene, const std::vector<UiItem>& items, Viewport viewport, int framebufferWidth,
+                    int framebufferHeight) {
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, framebufferWidth, framebufferHeight);
+  glClearColor(0.f, 0.f, 0.f, 1.f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
+  glClearColor(0.08f, 0.09f, 0.12f, 1.f);
+  glClear(GL_COLOR_BUFFER_BIT);
+
+  if (scene.hasCamera) {
+    drawSky(scene);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    drawBoxes(scene, scene.boxes);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    drawBoxes(scene, scene.held);
+    glDisable(GL_DEPTH_TEST);
+  }
+
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  quadProgram_->use();
+  glBindVertexArray(emptyArray_.get());
+  glActiveTexture(GL_TEXTURE0);
+  glUniform1i(quadProgram_->uniform("uTexture"), 0);
+  for (const UiItem& item : items) drawItem(item, viewport);
+  if (scene.hasCamera) drawCrosshair(viewport);
+  glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+  text_.endFrame();
+}
+
+void Renderer::drawSky(const SceneView& scene) {
+  skyProgram_->use();
+  const glm::mat4 inverse = glm::inverse(scene.projection * scene.view);
+  glUniformMatrix4fv(skyProgram_->uniform("uInverseViewProjection"), 1, GL_FALSE, glm::value_ptr(inverse));
+  glUniform3fv(skyProgram_->uniform("uSkyTop"), 1, glm::value_ptr(scene.look.skyTop));
+  glUniform3fv(skyProgram_->uniform("uHorizon"), 1, glm::value_ptr(scene.look.horizon));
+  glBindVertexArray(emptyArray_.get());
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void Renderer::drawBoxes(const SceneView& scene, const BoxList& boxes) {
+  if (boxes.empty()) return;
+  instanceData_.resize(boxes.size() * kInstanceFloats);
+  float* out = instanceData_.data();
+  for (const BoxInstance& b : boxes) {
+    std::copy_n(glm::value_ptr(b.place), 16, out);
+    std::copy_n(glm::value_ptr(b.halfSize), 3, out + 16);
+    std::copy_n(glm::value_ptr(b.colour), 4, out + 19);
+    out[23] = static_cast<float>(static_cast<int>(b.surface));
+    out[24] = b.glow ? 1.f : 0.f;
+    out += kInstanceFloats;
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.get());
+  const auto bytes = static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float));
+  if (instanceData_.size() > instanceCapacity_) {
+    instanceCapacity_ = instanceData_.size() * 2;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(float)), nullptr, GL_STREAM_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instanceData_.data());
+
+  boxProgram_->use();
+  const glm::mat4 viewProjection = scene.projection * scene.view;
+  glUniformMatrix4fv(boxProgram_->uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniform1f(boxProgram_->uniform("uSurfaceMetres"), kSurfaceMetres);
+  glUniform3fv(boxProgram_->uniform("uEye"), 1, glm::value_ptr(scene.eye));
+  const glm::vec3 sun = glm::normalize(glm::vec3(-0.4f, -1.f, 0.3f));
+  glUniform3fv(boxProgram_->uniform("uSun"), 1, glm::value_ptr(sun));
+  glUniform3fv(boxProgram_->uniform("uHorizon"), 1, glm::value_ptr(scene.look.horizon));
+  glUniform1f(boxProgram_->uniform("uFog"), scene.look.fogDensity);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D_ARRAY, surfaces_.get());
+  glUniform1i(boxProgram_->uniform("uSurfaces"), 0);
+  glBindVertexArray(boxArray_.get());
+  glDrawArraysInstanced(GL_TRIANGLES, 0, 36, static_cast<GLsizei>(boxes.size()));
+}
+
+void Renderer::quad(glm::vec4 rect, GLuint texture, glm::vec4 colour, glm::vec4 uv) {
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glUniform4fv(quadProgram_->uniform("uRect"), 1, glm::value_ptr(rect));
+  glUniform4fv(quadProgram_->uniform("uUv"), 1, glm::value_ptr(uv));
+  glUniform4fv(quadProgram_->uniform("uColour"), 1, glm::value_ptr(colour));
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+}
+
+void Renderer::drawItem(const UiItem& item, Viewport viewport) {
+  const float s = viewport.scale();
+  const glm::vec4 clip = item.clip;
+  glScissor(viewport.x + static_cast<int>(std::floor(clip.x * s)),
+            viewport.y + static_cast<int>(std::floor((720.f - clip.y - clip.w) * s)),
+            static_cast<int>(std::ceil(clip.z * s)), static_cast<int>(std::ceil(clip.w * s)));
+  if (item.kind == UiItem::Kind::Picture) {
+    if (item.fill <= 0.f || item.colour.a <= 0.f) return;
+    const glm::vec4 rect{item.rect.x, item.rect.y, item.rect.z * item.fill, item.rect.w};
+    quad(rect, picture(item.picture), item.colour, {0.f, 0.f, item.fill, 1.f});
+    return;
+  }
+  const int pixelSize = std::max(6, static_cast<int>(std::lround(static_cast<float>(item.fontSize) * s)));
+  const int wrap = static_cast<int>(item.rect.z * s);
+  const TextTexture* t = text_.get(item.text, pixelSize, 0);
+  if (t && static_cast<float>(t->width) > item.rect.z * s && wrap > 0) t = text_.get(item.text, pixelSize, wrap);
+  if (!t) return;
+  // Centred in its rectangle; a text too big for it shrinks to fit.
+  float w = static_cast<float>(t->width) / s;
+  float h = static_cast<float>(t->height) / s;
+  const float fit = std::min(1.f, item.rect.z / std::max(w, 1.f));
+  w *= fit;
+  h *= fit;
+  const glm::vec4 rect{item.rect.x + (item.centred ? (item.rect.z - w) / 2.f : 0.f), item.rect.y + (item.rect.w - h) / 2.f, w, h};
+  quad(rect, t->texture.get(), item.colour, {0.f, 0.f, 1.f, 1.f});
+}
+
+void Renderer::drawCrosshair(Viewport viewport) {
+  glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
+  const glm::vec2 c(640.f, 360.f);
+  const glm::vec4 dark(0.f, 0.f, 0.f, 0.6f);
+  const glm::vec4 light(1.f, 1.f, 1.f, 0.95f);
+  for (int pass = 0; pass < 2; ++pass) {
+    const float pad = pass == 0 ? 1.f : 0.f;
+    const glm::vec4 colour = pass == 0 ? dark : light;
+    quad({c.x - 14.f - pad, c.y - 1.f - pad, 10.f + 2 * pad, 2.f + 2 * pad}, white_.get(), colour, {0, 0, 1, 1});
+    quad({c.x + 4.f - pad, c.y - 1.f - pad, 10.f + 2 * pad, 2.f + 2 * pad}, white_.get(), colour, {0, 0, 1, 1});
+    quad({c.x - 1.f - pad, c.y - 14.f - pad, 2.f + 2 * pad, 10.f + 2 * pad}, white_.get(), colour, {0, 0, 1, 1});
+    quad({c.x - 1.f - pad, c.y + 4.f - pad, 2.f + 2 * pad, 10.f + 2 * pad}, white_.get(), colour, {0, 0, 1, 1});
+    quad({c.x - 1.f - pad, c.y - 1.f - pad, 2.f + 2 * pad, 2.f + 2 * pad}, white_.get(), colour, {0, 0, 1, 1});
+  }
+}
+
+RenderTarget::RenderTarget(int width, int height) : width_(width), height_(height) {
+  GLuint ids[1];
+  glGenFramebuffers(1, ids);
+  framebuffer_ = GlFramebuffer(ids[0]);
+  glGenRenderbuffers(1, ids);
+  colour_ = GlRenderbuffer(ids[0]);
+  glGenRenderbuffers(1, ids);
+  depth_ = GlRenderbuffer(ids[0]);
+  glBindRenderbuffer(GL_RENDERBUFFER, colour_.get());
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth_.get());
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_.get());
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_.get());
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_.get());
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    throw std::runtime_error("the offscreen framebuffer is not complete");
+  }
+}
+
+RenderTarget::~RenderTarget() {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void RenderTarget::bind() const {
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_.get());
+}
+
+std::vector<unsigned char> RenderTarget::readPixels() const {
+  bind();
+  std::vector<unsigned char> bottomUp(static_cast<size_t>(width_) * height_ * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+  std::vector<unsigned char> rows(bottomUp.size());
+  const size_t row = static_cast<size_t>(width_) * 4;
+  for (int y = 0; y < height_; ++y) {
+    std::copy_n(bottomUp.begin() + static_cast<ptrdiff_t>((height_ - 1 - y) * row), row,
+                rows.begin() + static_cast<ptrdiff_t>(y * row));
+  }
+  return rows;
+}
+
+float RenderTarget::readDepth(int x, int y) const {
+  bind();
+  float depth = 1.f;
+  glReadPixels(x, height_ - 1 - y, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+  return depth;
+}
+
+}  // namespace frontend
