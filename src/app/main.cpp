@@ -5,8 +5,9 @@
 
 #include "app/autoplay.h"
 #include "app/driver.h"
-#include "app/headless_run.h"
 #include "app/report.h"
+#include "app/driver_window.h"
+#include "app/window_run.h"
 
 int main(int argc, char** argv) {
   CLI::App cli{"Gravefire: a first-person zombie shooter"};
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
   const app::BotCommands bot = app::addBotCommands(cli, autoplayOptions);
   runOptions(*play);
   runOptions(*drive);
+  bool driveWindow = false;
+  drive->add_flag("--window", driveWindow, "with the window: screenshot, click, drag, key and look commands");
   runOptions(*bot.autoplay);
   runOptions(*bot.replay);
   app::ReportOptions reportOptions;
@@ -36,19 +39,29 @@ int main(int argc, char** argv) {
     if (drive->parsed()) {
       auto world = app::makeWorld(options);
       app::Driver driver(*world);
-      driver.serve(std::cin, std::cout);
+      if (!driveWindow) {
+        driver.serve(std::cin, std::cout);
+        return 0;
+      }
+      std::string why;
+      auto window = app::openGameWindow(*world, why);
+      if (!window) {
+        std::cerr << "error: " << why << '\n';
+        return 1;
+      }
+      app::addWindowCommands(driver, *window);
+      app::serveWithWindow(driver, *window, std::cin, std::cout);
       return 0;
     }
     if (bot.autoplay->parsed()) return app::runAutoplay(options, autoplayOptions);
     if (bot.replay->parsed()) return app::runReplay(options, autoplayOptions);
     if (report->parsed()) return app::runReport(options, reportOptions);
     (void)play;
-    if (std::getenv("DISPLAY") != nullptr) {
-      std::cout << "The window is not part of this build yet; playing headless.\n";
-    } else {
-      std::cout << "No display: playing headless.\n";
-    }
-    return app::runHeadless(options);
+    // Without a display the bot plays the same options headless.
+    auto headless = [&] { return app::runAutoplay(options, autoplayOptions); };
+    if (app::displayAvailable()) return app::runWindow(options, headless);
+    std::cout << "No display: playing headless.\n";
+    return headless();
   } catch (const std::exception& e) {
     // Broken game data stops the start: say which file, line and problem, and end with a failure code.
     std::cerr << "error: " << e.what() << '\n';

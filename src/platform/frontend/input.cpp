@@ -88,7 +88,26 @@ void Input::reportMouseKeyboard() {
 
 void Input::handle(const SDL_Event& event, const UiFrame& ui, glm::vec2 logical) {
   switch (event.type) {
+    case SDL_FINGERDOWN:
+      pointerDown(ui, logical);
+      break;
+    case SDL_FINGERMOTION:
+      if (pressed_) {
+        pointerMoved(logical);
+      } else if (lookMode_) {
+        // A finger dragged over the view turns it, as on a touch screen.
+        const glm::vec2 d = logical - pointer_;
+        world_.service<shooter::TouchControls>().addLook(glm::vec2(d.x, -d.y) * mouseLook);
+        pointer_ = logical;
+      } else {
+        pointer_ = logical;
+      }
+      break;
+    case SDL_FINGERUP:
+      pointerUp(ui, logical);
+      break;
     case SDL_MOUSEMOTION:
+      if (event.motion.which == SDL_TOUCH_MOUSEID) break;  // a finger, already taken as one
       if (lookMode_) {
         world_.service<shooter::TouchControls>().addLook(
             glm::vec2(static_cast<float>(event.motion.xrel), -static_cast<float>(event.motion.yrel)) * mouseLook);
@@ -97,6 +116,7 @@ void Input::handle(const SDL_Event& event, const UiFrame& ui, glm::vec2 logical)
       }
       break;
     case SDL_MOUSEBUTTONDOWN:
+      if (event.button.which == SDL_TOUCH_MOUSEID) break;
       reportMouseKeyboard();
       if (lookMode_) {
         inputDown(mouseName(event.button.button));
@@ -105,6 +125,7 @@ void Input::handle(const SDL_Event& event, const UiFrame& ui, glm::vec2 logical)
       }
       break;
     case SDL_MOUSEBUTTONUP:
+      if (event.button.which == SDL_TOUCH_MOUSEID) break;
       if (lookMode_) {
         inputUp(mouseName(event.button.button));
       } else if (event.button.button == SDL_BUTTON_LEFT) {

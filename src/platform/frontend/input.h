@@ -33,7 +33,9 @@ struct Binding {
 // Turns SDL events into the game's input: clicks and drags on the widgets (buttons on release over the
 // button pressed, sliders, text inputs, scroll views), and in first person (a 3D view running with no
 // panel over the centre) the mouse turns the view, the left button fires, WASD walk and the bindings act.
-// The window and the driver feed it the same events, so a script's click is a player's click.
+// A finger on a touch screen always points at the widgets, as on a phone, and turns the view when it
+// drags over nothing. The window and the driver feed it the same events (the driver's clicks and drags
+// are touches, so that a script reaches the level's on-screen buttons in first person too).
 class Input {
  public:
   explicit Input(engine::World& world);

@@ -145,7 +145,9 @@ void addWorldPictures(engine::World& world, const glm::quat& facing, BoxList& ou
 // The gun in the player's hands: a pistol, a rifle for an automatic, a tube for a rocket launcher.
 void addHeldWeapon(const engine::Camera& camera, const shooter::Weapon& weapon, bool flash, BoxList& out) {
   const float kick = flash ? -0.03f : 0.f;
-  const glm::mat4 hand = camera.transform().localToWorld() * glm::translate(glm::mat4(1.f), {0.22f, -0.2f, 0.45f + kick});
+  // A gun of life size a little below and right of the eye, drawn at 60% so that it leaves the view free.
+  const glm::mat4 hand = camera.transform().localToWorld() * glm::translate(glm::mat4(1.f), {0.17f, -0.15f, 0.5f + kick}) *
+                         glm::scale(glm::mat4(1.f), glm::vec3(0.6f));
   const glm::vec4 metal(0.16f, 0.17f, 0.19f, 1.f);
   const glm::vec4 grip(0.28f, 0.2f, 0.12f, 1.f);
   float muzzle = 0.25f;
@@ -164,10 +166,10 @@ void addHeldWeapon(const engine::Camera& camera, const shooter::Weapon& weapon, 
     out.push_back(boxIn(hand, {0.f, -0.08f, -0.02f}, {0.022f, 0.07f, 0.03f}, grip));
   }
   if (flash) {
-    out.push_back(boxIn(hand, {0.f, 0.01f, muzzle}, {0.06f, 0.06f, 0.04f}, glm::vec4(1.f, 0.85f, 0.35f, 1.f),
+    out.push_back(boxIn(hand, {0.f, 0.01f, muzzle}, {0.035f, 0.035f, 0.03f}, glm::vec4(1.f, 0.85f, 0.35f, 1.f),
                         Surface::Plain, true));
     out.push_back(boxIn(hand * glm::rotate(glm::mat4(1.f), 0.785f, glm::vec3(0, 0, 1)), {0.f, 0.f, muzzle + 0.03f},
-                        {0.1f, 0.02f, 0.02f}, glm::vec4(1.f, 0.95f, 0.6f, 1.f), Surface::Plain, true));
+                        {0.06f, 0.012f, 0.012f}, glm::vec4(1.f, 0.95f, 0.6f, 1.f), Surface::Plain, true));
   }
 }
 

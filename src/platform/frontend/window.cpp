@@ -98,11 +98,20 @@ void Window::feed(const SDL_Event& event) {
     case SDL_MOUSEBUTTONUP:
       logical = toLogical({static_cast<float>(event.button.x), static_cast<float>(event.button.y)});
       break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION: {
+      int w = 0, h = 0;
+      SDL_GetWindowSize(window_, &w, &h);
+      logical = toLogical({event.tfinger.x * static_cast<float>(w), event.tfinger.y * static_cast<float>(h)});
+      break;
+    }
     default:
       break;
   }
   // An advert on the screen takes the pointer: the game under it sees nothing.
-  const bool pointerEvent = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP;
+  const bool pointerEvent = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP ||
+                            event.type == SDL_FINGERDOWN || event.type == SDL_FINGERUP;
   if (pointerEvent && advertShown(world_)) return;
   // The widgets as they are now: the world may have moved on since the last frame was drawn.
   if (pointerEvent) readUi(world_, input_.pointer(false), ui_);
@@ -179,6 +188,13 @@ glm::vec2 Window::toLogical(glm::vec2 p) const {
   SDL_GetWindowSize(window_, &w, &h);
   const float top = static_cast<float>(h - v.y - v.height);
   return {(p.x - static_cast<float>(v.x)) / v.scale(), (p.y - top) / v.scale()};
+}
+
+glm::vec2 Window::toTouch(glm::vec2 logical) const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  const glm::vec2 p = toWindow(logical);
+  return {p.x / static_cast<float>(std::max(1, w)), p.y / static_cast<float>(std::max(1, h))};
 }
 
 glm::vec2 Window::toWindow(glm::vec2 logical) const {

@@ -61,6 +61,8 @@ class Window {
   Viewport viewport() const;
   glm::vec2 toLogical(glm::vec2 windowPoint) const;
   glm::vec2 toWindow(glm::vec2 logical) const;
+  // A canvas point as a touch screen gives it: 0..1 across the window.
+  glm::vec2 toTouch(glm::vec2 logical) const;
   const UiFrame& ui() const { return ui_; }
   SDL_Window* sdlWindow() const { return window_; }
 
