@@ -4,7 +4,8 @@ set -euo pipefail
 packages=(build-essential cmake pkg-config git
   nlohmann-json3-dev libfmt-dev libcurl4-openssl-dev libhowardhinnant-date-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core libglm-dev libcli11-dev
-  libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev libcairo2-dev)
+  libsqlite3-dev libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
+  libepoxy-dev libgl1-mesa-dri libegl-mesa0 libpng-dev xvfb xdotool imagemagick libcairo2-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

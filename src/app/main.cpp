@@ -5,8 +5,8 @@
 
 #include "app/autoplay.h"
 #include "app/driver.h"
-#include "app/report.h"
 #include "app/driver_window.h"
+#include "app/report.h"
 #include "app/window_run.h"
 
 int main(int argc, char** argv) {

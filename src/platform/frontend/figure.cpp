@@ -38,7 +38,8 @@ float cycle(double seconds, float length) {
 void addLimb(BoxList& out, const glm::mat4& joint, float swing, float bend, float upper, float lower,
              float thickness, glm::vec3 upperColour, glm::vec3 lowerColour) {
   const glm::mat4 top = joint * pitch(-swing);
-  out.push_back(boxIn(top, {0.f, -upper / 2.f, 0.f}, {thickness, upper / 2.f, thickness}, glm::vec4(upperColour, 1.f)));
+  out.push_back(
+      boxIn(top, {0.f, -upper / 2.f, 0.f}, {thickness, upper / 2.f, thickness}, glm::vec4(upperColour, 1.f)));
   const glm::mat4 knee = top * at({0.f, -upper, 0.f}) * pitch(-bend);
   out.push_back(boxIn(knee, {0.f, -lower / 2.f, 0.f}, {thickness * 0.9f, lower / 2.f, thickness * 0.9f},
                       glm::vec4(lowerColour, 1.f)));
@@ -114,8 +115,10 @@ void addFigure(BoxList& out, const glm::mat4& rootIn, const FigurePose& pose, co
   lean -= 25.f * pose.flinch;
 
   const glm::mat4 hips = root * at({0.f, 0.92f + bob, 0.f});
-  addLimb(out, hips * at({-0.11f, 0.f, 0.f}), legSwing, kneeBend, 0.46f, 0.46f, 0.08f, look.trousers, look.trousers);
-  addLimb(out, hips * at({0.11f, 0.f, 0.f}), -legSwing, kneeBend, 0.46f, 0.46f, 0.08f, look.trousers, look.trousers);
+  addLimb(out, hips * at({-0.11f, 0.f, 0.f}), legSwing, kneeBend, 0.46f, 0.46f, 0.08f, look.trousers,
+          look.trousers);
+  addLimb(out, hips * at({0.11f, 0.f, 0.f}), -legSwing, kneeBend, 0.46f, 0.46f, 0.08f, look.trousers,
+          look.trousers);
 
   const glm::mat4 chest = hips * pitch(lean);
   out.push_back(boxIn(chest, {0.f, 0.3f, 0.f}, {0.22f, 0.3f, 0.12f}, glm::vec4(look.shirt, 1.f)));

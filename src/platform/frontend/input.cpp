@@ -67,7 +67,8 @@ void Input::update(const UiFrame& ui) {
   // First person while a view is turning in a running level and no panel covers the crosshair.
   const auto* look = world_.findObjectOfType<shooter::CameraLook>();
   const UiTarget* centre = ui.hit(kCentre);
-  const bool wanted = look && world_.time().scale() > 0.f && !(centre && centre->kind == UiTarget::Kind::Panel);
+  const bool wanted =
+      look && world_.time().scale() > 0.f && !(centre && centre->kind == UiTarget::Kind::Panel);
   if (wanted != lookMode_) {
     lookMode_ = wanted;
     if (!lookMode_) {
@@ -110,7 +111,8 @@ void Input::handle(const SDL_Event& event, const UiFrame& ui, glm::vec2 logical)
       if (event.motion.which == SDL_TOUCH_MOUSEID) break;  // a finger, already taken as one
       if (lookMode_) {
         world_.service<shooter::TouchControls>().addLook(
-            glm::vec2(static_cast<float>(event.motion.xrel), -static_cast<float>(event.motion.yrel)) * mouseLook);
+            glm::vec2(static_cast<float>(event.motion.xrel), -static_cast<float>(event.motion.yrel)) *
+            mouseLook);
       } else {
         pointerMoved(logical);
       }
@@ -140,7 +142,8 @@ void Input::handle(const SDL_Event& event, const UiFrame& ui, glm::vec2 logical)
       }
       break;
     case SDL_TEXTINPUT:
-      if (auto* input = dynamic_cast<ui::TextInput*>(focused_.get())) input->setText(input->text() + event.text.text);
+      if (auto* input = dynamic_cast<ui::TextInput*>(focused_.get()))
+        input->setText(input->text() + event.text.text);
       break;
     case SDL_KEYDOWN:
       reportMouseKeyboard();

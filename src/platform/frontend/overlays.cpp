@@ -46,18 +46,19 @@ void addAdverts(engine::World& world, std::vector<UiItem>& items) {
   for (const ads::ShownAdvert& advert : networks->advertsOnScreen()) {
     items.push_back(box({0.f, 0.f, 1280.f, 720.f}, glm::vec4(0.02f, 0.02f, 0.04f, 0.97f)));
     items.push_back(box({340.f, 160.f, 600.f, 340.f}, glm::vec4(1.f), "advert_" + advert.network));
-    items.push_back(line({0.f, 80.f, 1280.f, 60.f}, fmt::format("{} {}{}", advert.network, advert.kind,
-                                                                advert.testAd ? " (test advert)" : ""),
-                         34));
-    const double left = std::max<double>(0.0, engine::Time::toSeconds(advert.endsRealNs - world.time().realNs()));
+    items.push_back(
+        line({0.f, 80.f, 1280.f, 60.f},
+             fmt::format("{} {}{}", advert.network, advert.kind, advert.testAd ? " (test advert)" : ""), 34));
+    const double left =
+        std::max<double>(0.0, engine::Time::toSeconds(advert.endsRealNs - world.time().realNs()));
     items.push_back(line({0.f, 540.f, 1280.f, 50.f}, fmt::format("Advert ends in {} s", std::ceil(left)), 28,
                          glm::vec4(0.9f, 0.9f, 0.6f, 1.f)));
   }
 }
 
 void addHelp(const Input& input, std::vector<UiItem>& items) {
-  std::vector<std::string> lines = {"F1  this help",         "W A S D  walk",     "Mouse  look (in a level)",
-                                    "Left mouse  shoot",      "`  log console",    "F11  full screen"};
+  std::vector<std::string> lines = {"F1  this help",     "W A S D  walk",  "Mouse  look (in a level)",
+                                    "Left mouse  shoot", "`  log console", "F11  full screen"};
   for (const Binding& b : input.bindings) {
     if (!b.help.empty()) lines.push_back(b.input + "  " + b.help);
   }
@@ -77,13 +78,14 @@ void addConsole(const ConsoleSink& console, std::vector<UiItem>& items) {
     const bool bad = lines[i].starts_with("error") || lines[i].starts_with("warning");
     // One line each, shrunk to the width when long.
     items.push_back(leftLine({10.f, 10.f + 22.f * static_cast<float>(i - from), 1260.f, 22.f}, lines[i], 16,
-                         bad ? glm::vec4(1.f, 0.6f, 0.5f, 1.f) : glm::vec4(0.85f, 0.95f, 0.85f, 1.f)));
+                             bad ? glm::vec4(1.f, 0.6f, 0.5f, 1.f) : glm::vec4(0.85f, 0.95f, 0.85f, 1.f)));
   }
 }
 
 }  // namespace
 
-void addOverlays(engine::World& world, const Input& input, const ConsoleSink* console, std::vector<UiItem>& items) {
+void addOverlays(engine::World& world, const Input& input, const ConsoleSink* console,
+                 std::vector<UiItem>& items) {
   addAdverts(world, items);
   if (input.helpShown()) addHelp(input, items);
   if (console && input.consoleShown()) addConsole(*console, items);

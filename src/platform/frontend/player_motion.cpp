@@ -12,7 +12,8 @@ namespace frontend {
 namespace {
 
 bool blocked(engine::World& world, glm::vec3 feet, float radius) {
-  for (engine::Collider* c : world.service<engine::Physics>().overlapSphere(feet + glm::vec3(0.f, 0.9f, 0.f), radius)) {
+  for (engine::Collider* c :
+       world.service<engine::Physics>().overlapSphere(feet + glm::vec3(0.f, 0.9f, 0.f), radius)) {
     if (!c->isTrigger && dynamic_cast<engine::BoxCollider*>(c)) return true;
   }
   return false;

@@ -13,7 +13,7 @@ class PlayerMotion : public engine::Service {
  public:
   explicit PlayerMotion(engine::World& /*world*/) {}
 
-  float walkSpeed = 4.5f;        // metres per second
+  float walkSpeed = 4.5f;  // metres per second
   float bodyRadius = 0.35f;
   glm::vec2 move{0.f};           // x: right, y: forward, each -1..1
   glm::vec2 lookPerSecond{0.f};  // look motion per second (a stick held over)

@@ -8,7 +8,8 @@
 
 namespace frontend {
 
-bool writePng(const std::string& path, const std::vector<unsigned char>& rgba, int width, int height, std::string& why) {
+bool writePng(const std::string& path, const std::vector<unsigned char>& rgba, int width, int height,
+              std::string& why) {
   if (rgba.size() != static_cast<size_t>(width) * height * 4) {
     why = "the picture's size does not match its pixels";
     return false;
@@ -27,8 +28,9 @@ bool writePng(const std::string& path, const std::vector<unsigned char>& rgba, i
     return false;
   }
   png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGBA,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int y = 0; y < height; ++y) {
     png_write_row(png, const_cast<png_bytep>(rgba.data() + static_cast<size_t>(y) * width * 4));

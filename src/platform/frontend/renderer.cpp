@@ -14,7 +14,8 @@ namespace frontend {
 
 namespace {
 
-constexpr int kInstanceFloats = 25;  // place (16), half size (3), colour (4), surface and glow (2)
+constexpr int kInstanceFloats = 25;
+constexpr double kHeldDepth = 0.02;  // place (16), half size (3), colour (4), surface and glow (2)
 
 const char* kBoxVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
@@ -65,7 +66,7 @@ void main() {
     vec3 n = normalize(vNormal);
     float sun = max(dot(n, -uSun), 0.0);
     float sky = 0.5 + 0.5 * n.y;
-    colour = base * (0.32 + 0.18 * sky + 0.75 * sun);
+    colour = base * (0.42 + 0.2 * sky + 0.6 * sun);
   } else {
     fogAmount *= 0.3;
   }
@@ -147,16 +148,19 @@ Renderer::Renderer(engine::Log& log) : log_(log), text_(log) {
   glBindVertexArray(boxArray_.get());
   const std::vector<float> vertices = cube();
   glBindBuffer(GL_ARRAY_BUFFER, cubeBuffer_.get());
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+               GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                        reinterpret_cast<void*>(3 * sizeof(float)));
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.get());
   const GLsizei stride = kInstanceFloats * sizeof(float);
   auto instanced = [stride](GLuint location, GLint size, size_t offsetFloats) {
     glEnableVertexAttribArray(location);
-    glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetFloats * sizeof(float)));
+    glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetFloats * sizeof(float)));
     glVertexAttribDivisor(location, 1);
   };
   for (GLuint column = 0; column < 4; ++column) instanced(2 + column, 4, column * 4);
@@ -170,11 +174,12 @@ Renderer::Renderer(engine::Log& log) : log_(log), text_(log) {
   surfaces_ = makeTexture();
   glBindTexture(GL_TEXTURE_2D_ARRAY, surfaces_.get());
   const int layers = static_cast<int>(Surface::Count);
-  glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, kSurfaceSize, kSurfaceSize, layers, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, kSurfaceSize, kSurfaceSize, layers, 0, GL_RGBA,
+               GL_UNSIGNED_BYTE, nullptr);
   for (int layer = 0; layer < layers; ++layer) {
     const Pixmap pm = makeSurface(static_cast<Surface>(layer));
-    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, kSurfaceSize, kSurfaceSize, 1, GL_RGBA, GL_UNSIGNED_BYTE,
-                    pm.rgba.data());
+    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, kSurfaceSize, kSurfaceSize, 1, GL_RGBA,
+                    GL_UNSIGNED_BYTE, pm.rgba.data());
   }
   glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
   glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
@@ -198,8 +203,8 @@ GLuint Renderer::picture(const std::string& id) {
   return it->second.get();
 }
 
-void Renderer::draw(const SceneView& scene, const std::vector<UiItem>& items, Viewport viewport, int framebufferWidth,
-                    int framebufferHeight) {
+void Renderer::draw(const SceneView& scene, const std::vector<UiItem>& items, Viewport viewport,
+                    int framebufferWidth, int framebufferHeight) {
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, framebufferWidth, framebufferHeight);
   glClearColor(0.f, 0.f, 0.f, 1.f);
@@ -214,9 +219,13 @@ void Renderer::draw(const SceneView& scene, const std::vector<UiItem>& items, Vi
     drawSky(scene);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
+    // The gun in view gets the front of the depth range to itself: it never sinks into a wall, and the
+    // level's depths stay as they are.
+    glDepthRange(kHeldDepth, 1.0);
     drawBoxes(scene, scene.boxes);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    glDepthRange(0.0, kHeldDepth);
     drawBoxes(scene, scene.held);
+    glDepthRange(0.0, 1.0);
     glDisable(GL_DEPTH_TEST);
   }
 
@@ -226,8 +235,9 @@ void Renderer::draw(const SceneView& scene, const std::vector<UiItem>& items, Vi
   glBindVertexArray(emptyArray_.get());
   glActiveTexture(GL_TEXTURE0);
   glUniform1i(quadProgram_->uniform("uTexture"), 0);
-  for (const UiItem& item : items) drawItem(item, viewport);
+  // The crosshair belongs to the view: the interface's panels cover it.
   if (scene.hasCamera) drawCrosshair(viewport);
+  for (const UiItem& item : items) drawItem(item, viewport);
   glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
   glDisable(GL_BLEND);
   glBindVertexArray(0);
@@ -260,7 +270,8 @@ void Renderer::drawBoxes(const SceneView& scene, const BoxList& boxes) {
   const auto bytes = static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float));
   if (instanceData_.size() > instanceCapacity_) {
     instanceCapacity_ = instanceData_.size() * 2;
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(float)), nullptr, GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(float)), nullptr,
+                 GL_STREAM_DRAW);
   }
   glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instanceData_.data());
 
@@ -303,7 +314,8 @@ void Renderer::drawItem(const UiItem& item, Viewport viewport) {
   const int pixelSize = std::max(6, static_cast<int>(std::lround(static_cast<float>(item.fontSize) * s)));
   const int wrap = static_cast<int>(item.rect.z * s);
   const TextTexture* t = text_.get(item.text, pixelSize, 0);
-  if (t && static_cast<float>(t->width) > item.rect.z * s && wrap > 0) t = text_.get(item.text, pixelSize, wrap);
+  if (t && static_cast<float>(t->width) > item.rect.z * s && wrap > 0)
+    t = text_.get(item.text, pixelSize, wrap);
   if (!t) return;
   // Centred in its rectangle; a text too big for it shrinks to fit.
   float w = static_cast<float>(t->width) / s;
@@ -311,7 +323,8 @@ void Renderer::drawItem(const UiItem& item, Viewport viewport) {
   const float fit = std::min(1.f, item.rect.z / std::max(w, 1.f));
   w *= fit;
   h *= fit;
-  const glm::vec4 rect{item.rect.x + (item.centred ? (item.rect.z - w) / 2.f : 0.f), item.rect.y + (item.rect.w - h) / 2.f, w, h};
+  const glm::vec4 rect{item.rect.x + (item.centred ? (item.rect.z - w) / 2.f : 0.f),
+                       item.rect.y + (item.rect.w - h) / 2.f, w, h};
   quad(rect, t->texture.get(), item.colour, {0.f, 0.f, 1.f, 1.f});
 }
 
@@ -323,11 +336,16 @@ void Renderer::drawCrosshair(Viewport viewport) {
   for (int pass = 0; pass < 2; ++pass) {
     const float pad = pass == 0 ? 1.f : 0.f;
     const glm::vec4 colour = pass == 0 ? dark : light;
-    quad({c.x - 14.f - pad, c.y - 1.f - pad, 10.f + 2 * pad, 2.f + 2 * pad}, white_.get(), colour, {0, 0, 1, 1});
-    quad({c.x + 4.f - pad, c.y - 1.f - pad, 10.f + 2 * pad, 2.f + 2 * pad}, white_.get(), colour, {0, 0, 1, 1});
-    quad({c.x - 1.f - pad, c.y - 14.f - pad, 2.f + 2 * pad, 10.f + 2 * pad}, white_.get(), colour, {0, 0, 1, 1});
-    quad({c.x - 1.f - pad, c.y + 4.f - pad, 2.f + 2 * pad, 10.f + 2 * pad}, white_.get(), colour, {0, 0, 1, 1});
-    quad({c.x - 1.f - pad, c.y - 1.f - pad, 2.f + 2 * pad, 2.f + 2 * pad}, white_.get(), colour, {0, 0, 1, 1});
+    quad({c.x - 14.f - pad, c.y - 1.f - pad, 10.f + 2 * pad, 2.f + 2 * pad}, white_.get(), colour,
+         {0, 0, 1, 1});
+    quad({c.x + 4.f - pad, c.y - 1.f - pad, 10.f + 2 * pad, 2.f + 2 * pad}, white_.get(), colour,
+         {0, 0, 1, 1});
+    quad({c.x - 1.f - pad, c.y - 14.f - pad, 2.f + 2 * pad, 10.f + 2 * pad}, white_.get(), colour,
+         {0, 0, 1, 1});
+    quad({c.x - 1.f - pad, c.y + 4.f - pad, 2.f + 2 * pad, 10.f + 2 * pad}, white_.get(), colour,
+         {0, 0, 1, 1});
+    quad({c.x - 1.f - pad, c.y - 1.f - pad, 2.f + 2 * pad, 2.f + 2 * pad}, white_.get(), colour,
+         {0, 0, 1, 1});
   }
 }
 

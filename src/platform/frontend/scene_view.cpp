@@ -60,9 +60,9 @@ FigureLook lookFor(uint64_t id) {
   const float a = latticeNoise(static_cast<int>(id), 1, 77);
   const float b = latticeNoise(static_cast<int>(id), 2, 77);
   FigureLook look;
-  look.skin = glm::vec3(0.38f + 0.1f * a, 0.5f + 0.08f * b, 0.32f);
-  look.shirt = glm::mix(glm::vec3(0.45f, 0.16f, 0.14f), glm::vec3(0.25f, 0.3f, 0.45f), a);
-  look.trousers = glm::mix(glm::vec3(0.18f, 0.2f, 0.3f), glm::vec3(0.3f, 0.26f, 0.18f), b);
+  look.skin = glm::vec3(0.45f + 0.12f * a, 0.66f + 0.1f * b, 0.38f);
+  look.shirt = glm::mix(glm::vec3(0.7f, 0.2f, 0.16f), glm::vec3(0.3f, 0.42f, 0.7f), a);
+  look.trousers = glm::mix(glm::vec3(0.28f, 0.3f, 0.45f), glm::vec3(0.45f, 0.38f, 0.25f), b);
   return look;
 }
 
@@ -72,12 +72,12 @@ void addFloor(engine::World& world, const WorldLook& look, BoxList& out) {
     const glm::vec3 o = grid->origin();
     const float w = static_cast<float>(grid->width()) * grid->cellSize();
     const float d = static_cast<float>(grid->depth()) * grid->cellSize();
-    out.push_back(boxIn(glm::mat4(1.f), {o.x + w / 2.f, o.y - 0.05f, o.z + d / 2.f}, {w / 2.f, 0.05f, d / 2.f},
-                        glm::vec4(1.f), look.floor));
+    out.push_back(boxIn(glm::mat4(1.f), {o.x + w / 2.f, o.y - 0.05f, o.z + d / 2.f},
+                        {w / 2.f, 0.05f, d / 2.f}, glm::vec4(1.f), look.floor));
     groundTop = std::min(groundTop, o.y - 0.02f);
   }
-  out.push_back(boxIn(glm::mat4(1.f), {0.f, groundTop - 0.5f, 0.f}, {kGroundHalf, 0.5f, kGroundHalf}, glm::vec4(1.f),
-                      look.ground));
+  out.push_back(boxIn(glm::mat4(1.f), {0.f, groundTop - 0.5f, 0.f}, {kGroundHalf, 0.5f, kGroundHalf},
+                      glm::vec4(1.f), look.ground));
 }
 
 void addWalls(engine::World& world, const WorldLook& look, BoxList& out) {
@@ -97,7 +97,8 @@ void addFigures(engine::World& world, BoxList& out) {
   for (engine::AnimationController* animation : live<engine::AnimationController>(world)) {
     engine::SceneObject& object = animation->object();
     if (!hasVisibleBody(object)) continue;
-    addFigure(out, object.transform().localToWorld(), poseOf(*animation), lookFor(animation->creationOrder()));
+    addFigure(out, object.transform().localToWorld(), poseOf(*animation),
+              lookFor(animation->creationOrder()));
   }
 }
 
@@ -108,9 +109,10 @@ void addFlying(engine::World& world, BoxList& out) {
   }
   for (shooter::Projectile* shot : live<shooter::Projectile>(world)) {
     if (shot->hasStopped()) continue;
-    const glm::vec3 dir = glm::length(shot->direction) > 0.f ? glm::normalize(shot->direction) : glm::vec3(0, 0, 1);
-    const glm::mat4 frame =
-        glm::translate(glm::mat4(1.f), shot->transform().position()) * glm::mat4_cast(engine::lookRotation(dir));
+    const glm::vec3 dir =
+        glm::length(shot->direction) > 0.f ? glm::normalize(shot->direction) : glm::vec3(0, 0, 1);
+    const glm::mat4 frame = glm::translate(glm::mat4(1.f), shot->transform().position()) *
+                            glm::mat4_cast(engine::lookRotation(dir));
     if (shot->isRocketLauncher) {
       out.push_back(boxIn(frame, glm::vec3(0.f), {0.07f, 0.07f, 0.35f}, glm::vec4(0.35f, 0.38f, 0.3f, 1.f)));
       out.push_back(boxIn(frame, {0.f, 0.f, -0.5f}, {0.09f, 0.09f, 0.18f}, glm::vec4(1.f, 0.6f, 0.15f, 1.f),
@@ -131,7 +133,8 @@ void addFlying(engine::World& world, BoxList& out) {
 void addWorldPictures(engine::World& world, const glm::quat& facing, BoxList& out) {
   for (engine::ui::Image* image : live<engine::ui::Image>(world)) {
     if (hasUiRect(image->object())) continue;
-    const glm::mat4 frame = glm::translate(glm::mat4(1.f), image->transform().position()) * glm::mat4_cast(facing);
+    const glm::mat4 frame =
+        glm::translate(glm::mat4(1.f), image->transform().position()) * glm::mat4_cast(facing);
     const float fill = image->fillAmount();
     out.push_back(boxIn(frame, {0.f, 0.f, 0.01f}, {0.52f, 0.07f, 0.005f}, glm::vec4(0.05f, 0.05f, 0.05f, 1.f),
                         Surface::Plain, true));
@@ -146,7 +149,8 @@ void addWorldPictures(engine::World& world, const glm::quat& facing, BoxList& ou
 void addHeldWeapon(const engine::Camera& camera, const shooter::Weapon& weapon, bool flash, BoxList& out) {
   const float kick = flash ? -0.03f : 0.f;
   // A gun of life size a little below and right of the eye, drawn at 60% so that it leaves the view free.
-  const glm::mat4 hand = camera.transform().localToWorld() * glm::translate(glm::mat4(1.f), {0.17f, -0.15f, 0.5f + kick}) *
+  const glm::mat4 hand = camera.transform().localToWorld() *
+                         glm::translate(glm::mat4(1.f), {0.17f, -0.15f, 0.5f + kick}) *
                          glm::scale(glm::mat4(1.f), glm::vec3(0.6f));
   const glm::vec4 metal(0.16f, 0.17f, 0.19f, 1.f);
   const glm::vec4 grip(0.28f, 0.2f, 0.12f, 1.f);
@@ -166,10 +170,11 @@ void addHeldWeapon(const engine::Camera& camera, const shooter::Weapon& weapon, 
     out.push_back(boxIn(hand, {0.f, -0.08f, -0.02f}, {0.022f, 0.07f, 0.03f}, grip));
   }
   if (flash) {
-    out.push_back(boxIn(hand, {0.f, 0.01f, muzzle}, {0.035f, 0.035f, 0.03f}, glm::vec4(1.f, 0.85f, 0.35f, 1.f),
+    out.push_back(boxIn(hand, {0.f, 0.01f, muzzle}, {0.035f, 0.035f, 0.03f},
+                        glm::vec4(1.f, 0.85f, 0.35f, 1.f), Surface::Plain, true));
+    out.push_back(boxIn(hand * glm::rotate(glm::mat4(1.f), 0.785f, glm::vec3(0, 0, 1)),
+                        {0.f, 0.f, muzzle + 0.03f}, {0.06f, 0.012f, 0.012f}, glm::vec4(1.f, 0.95f, 0.6f, 1.f),
                         Surface::Plain, true));
-    out.push_back(boxIn(hand * glm::rotate(glm::mat4(1.f), 0.785f, glm::vec3(0, 0, 1)), {0.f, 0.f, muzzle + 0.03f},
-                        {0.06f, 0.012f, 0.012f}, glm::vec4(1.f, 0.95f, 0.6f, 1.f), Surface::Plain, true));
   }
 }
 

@@ -16,7 +16,8 @@ float grain(int x, int y, uint32_t seed) {
   float weight = 0.5f;
   for (int cells = 8; cells <= 64; cells *= 2) {
     const float scale = static_cast<float>(cells) / kSize;
-    sum += smoothNoise(static_cast<float>(x) * scale, static_cast<float>(y) * scale, cells, seed + cells) * weight;
+    sum += smoothNoise(static_cast<float>(x) * scale, static_cast<float>(y) * scale, cells, seed + cells) *
+           weight;
     weight *= 0.5f;
   }
   return sum / 0.9375f;
@@ -68,7 +69,8 @@ Pixmap road() {
       const float speck = latticeNoise(x, y, 7) > 0.97f ? 0.15f : 0.f;
       glm::vec3 c = glm::vec3(0.24f, 0.24f, 0.26f) * (0.8f + 0.35f * n) + speck;
       // A dashed centre line along the texture's middle.
-      if (std::abs(x - kSize / 2) < 4 && (y % 128) < 72) c = glm::vec3(0.85f, 0.8f, 0.55f) * (0.9f + 0.1f * n);
+      if (std::abs(x - kSize / 2) < 4 && (y % 128) < 72)
+        c = glm::vec3(0.85f, 0.8f, 0.55f) * (0.9f + 0.1f * n);
       p.set(x, y, glm::vec4(c, 1.f));
     }
   }

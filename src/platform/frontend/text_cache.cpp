@@ -35,7 +35,8 @@ TextCache::TextCache(engine::Log& log) : log_(log) {
   }
   ttfStarted_ = true;
   fontPath_ = findFont();
-  if (fontPath_.empty()) log_.error("text: the DejaVu font is not installed (fonts-dejavu-core); labels are not drawn");
+  if (fontPath_.empty())
+    log_.error("text: the DejaVu font is not installed (fonts-dejavu-core); labels are not drawn");
 }
 
 TextCache::~TextCache() {
@@ -69,8 +70,9 @@ const TextTexture* TextCache::get(std::string_view text, int pixelSize, int wrap
   if (!f) return nullptr;
   const SDL_Color white{255, 255, 255, 255};
   const std::string owned(text);
-  SDL_Surface* surface = wrapWidth > 0 ? TTF_RenderUTF8_Blended_Wrapped(f, owned.c_str(), white, static_cast<Uint32>(wrapWidth))
-                                       : TTF_RenderUTF8_Blended(f, owned.c_str(), white);
+  SDL_Surface* surface =
+      wrapWidth > 0 ? TTF_RenderUTF8_Blended_Wrapped(f, owned.c_str(), white, static_cast<Uint32>(wrapWidth))
+                    : TTF_RenderUTF8_Blended(f, owned.c_str(), white);
   if (!surface) return nullptr;
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);
   SDL_FreeSurface(surface);
@@ -78,7 +80,8 @@ const TextTexture* TextCache::get(std::string_view text, int pixelSize, int wrap
   std::vector<unsigned char> packed(static_cast<size_t>(rgba->w) * rgba->h * 4);
   for (int y = 0; y < rgba->h; ++y) {
     const auto* row = static_cast<const unsigned char*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
-    std::copy(row, row + static_cast<size_t>(rgba->w) * 4, packed.begin() + static_cast<ptrdiff_t>(y) * rgba->w * 4);
+    std::copy(row, row + static_cast<size_t>(rgba->w) * 4,
+              packed.begin() + static_cast<ptrdiff_t>(y) * rgba->w * 4);
   }
   TextTexture entry;
   entry.texture = uploadRgba(packed.data(), rgba->w, rgba->h, false);

@@ -19,7 +19,8 @@ constexpr float kCanvasHeight = 720.f;
 constexpr int64_t kCaretBlinkNs = 500'000'000;
 
 Viewport letterbox(int width, int height) {
-  const float scale = std::min(static_cast<float>(width) / kCanvasWidth, static_cast<float>(height) / kCanvasHeight);
+  const float scale =
+      std::min(static_cast<float>(width) / kCanvasWidth, static_cast<float>(height) / kCanvasHeight);
   Viewport v;
   v.width = std::max(1, static_cast<int>(std::lround(kCanvasWidth * scale)));
   v.height = std::max(1, static_cast<int>(std::lround(kCanvasHeight * scale)));
@@ -59,13 +60,18 @@ std::unique_ptr<Window> Window::open(engine::World& world, const WindowOptions& 
   SDL_GL_MakeCurrent(window, context);
   SDL_GL_SetSwapInterval(1);
   std::unique_ptr<Window> w(new Window(world, window, context));
-  world.log().infof("window: {} ({}) through SDL's {} driver", reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+  world.log().infof("window: {} ({}) through SDL's {} driver",
+                    reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
                     reinterpret_cast<const char*>(glGetString(GL_VERSION)), SDL_GetCurrentVideoDriver());
   return w;
 }
 
 Window::Window(engine::World& world, SDL_Window* window, SDL_GLContext context)
-    : world_(world), window_(window), context_(context), renderer_(std::make_unique<Renderer>(world.log())), input_(world) {
+    : world_(world),
+      window_(window),
+      context_(context),
+      renderer_(std::make_unique<Renderer>(world.log())),
+      input_(world) {
   console_ = static_cast<ConsoleSink*>(&world.log().addSink(std::make_unique<ConsoleSink>()));
   input_.onToggleFullscreen = [this] { toggleFullscreen(); };
 }
@@ -122,7 +128,8 @@ void Window::beforeFrame() {
   readUi(world_, input_.pointer(false), ui_);
   input_.update(ui_);
   const bool relative = input_.lookMode() && !advertShown(world_);
-  if ((SDL_GetRelativeMouseMode() == SDL_TRUE) != relative) SDL_SetRelativeMouseMode(relative ? SDL_TRUE : SDL_FALSE);
+  if ((SDL_GetRelativeMouseMode() == SDL_TRUE) != relative)
+    SDL_SetRelativeMouseMode(relative ? SDL_TRUE : SDL_FALSE);
 }
 
 void Window::read(float aspect) {
@@ -150,7 +157,8 @@ void Window::drawFrame() {
 }
 
 std::unique_ptr<RenderTarget> Window::drawOffscreen() {
-  auto target = std::make_unique<RenderTarget>(static_cast<int>(kCanvasWidth), static_cast<int>(kCanvasHeight));
+  auto target =
+      std::make_unique<RenderTarget>(static_cast<int>(kCanvasWidth), static_cast<int>(kCanvasHeight));
   read(kCanvasWidth / kCanvasHeight);
   target->bind();
   renderer_->draw(scene_, items_, Viewport{}, target->width(), target->height());
