@@ -227,6 +227,8 @@ void LevelController::onCreate() {
   if (player && start) player->transform().setPosition(start->transform().position());
 
   if (prefs().getInt(keys::Sound, 1) == 1) {
+    // The listener is the world's and outlives the scene: a level before may have left it silent.
+    world().audio().setListenerVolume(1.f);
     if (SoundManager* sound = soundPlayer("the gameplay music")) sound->PlayGamePlaySound();
   } else {
     world().audio().setListenerVolume(0.f);
@@ -338,13 +340,10 @@ void LevelController::WeaponReLoad() {
   if (holdsRocketLauncher()) {
     const int rockets = storeCount(kRocketEntry);
     const shooter::Weapon* held = heldWeapon();
-    if (rockets < (held ? held->clipSize : 0)) {
-      // Less than a clip in reserve reads as none, and the stored total keeps its last value.
-      setText(totalAmmoText, "0");
-    } else {
-      prefs().setInt(keys::TotalRockets, rockets);
-      setText(totalAmmoText, std::to_string(rockets));
-    }
+    // Less than a clip in reserve reads as none; the stored total is what is left all the same, so that
+    // rockets once fired do not come back in the next level.
+    prefs().setInt(keys::TotalRockets, rockets);
+    setText(totalAmmoText, rockets < (held ? held->clipSize : 0) ? "0" : std::to_string(rockets));
     show(getBulletsBtn, false);
     show(getRocketsBtn, true);
     showAttention(getRocketsBtn.get(), rockets == 0);
@@ -715,10 +714,11 @@ void LevelController::afterReloadRequest(shooter::ShooterManager&) {
   FindWeapon();
 }
 
-std::optional<int> LevelController::refillAmount(shooter::Weapon&, int need) {
+std::optional<int> LevelController::refillAmount(shooter::Weapon& weapon, int need) {
   log().info(fmt::format("Need Ammo {}", need));
-  // The stored bullet total caps every refill, the rocket launcher's included.
-  const int stored = prefs().getInt(keys::TotalBullets, 0);
+  // The stored total of the weapon's own kind caps its refill: the rocket launcher's is the rockets'.
+  const int stored = weapon.ammoKind == kRocketEntry ? prefs().getInt(keys::TotalRockets, 0)
+                                                     : prefs().getInt(keys::TotalBullets, 0);
   if (stored < need) return stored;
   return std::nullopt;
 }

@@ -114,6 +114,19 @@ TEST_F(LevelStartTest, StoredSettingsShapeTheStart) {
   EXPECT_EQ(run("active Canvas/SoundButton/Off"), "1");
 }
 
+TEST_F(LevelStartTest, ALevelStartedWithSoundOnAfterASilentOneIsHeard) {
+  run("set int Sound 0");
+  loadCity();
+  run("step 1");
+  ASSERT_EQ(world->audio().listenerVolume(), 0.f);
+  // Sound switched on elsewhere (the settings panel) between two levels.
+  run("set int Sound 1");
+  loadDesert();
+  run("step 1");
+  EXPECT_EQ(world->audio().listenerVolume(), 1.f);
+  EXPECT_TRUE(world->findShared<SoundManager>()->audioSourceMusic->isPlaying());
+}
+
 TEST_F(LevelStartTest, ALevelWithFiveSpawnMarkersCreatesFiveZombiesWhateverItsKillTarget) {
   loadCity(2);
   EXPECT_EQ(run("count NPC_Zombie_AI"), "0");  // the handler creates them on its own first frame

@@ -100,15 +100,14 @@ TEST_F(LevelWeaponsTest, TheBulletOfferPulsesBelowFifteenAndStandsStillAtItsOwnS
   EXPECT_EQ(scaleOf("Canvas/GetBulletsButton"), glm::vec3(1.f));
 }
 
-TEST_F(LevelWeaponsTest, TheRocketLauncherShowsNoReserveBelowAClipAndLeavesTheStoredTotal) {
+TEST_F(LevelWeaponsTest, TheRocketLauncherShowsNoReserveBelowAClipAndStoresWhatIsLeft) {
   struct Case {
     int stored;
     const char* shown;
     bool pulses;
-    int storedAfter;
   };
   // The launcher's clip holds 2 rockets.
-  const Case cases[] = {{0, "0", true, 0}, {1, "0", false, 1}, {4, "4", false, 4}};
+  const Case cases[] = {{0, "0", true}, {1, "0", false}, {4, "4", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
     restart();
@@ -122,19 +121,42 @@ TEST_F(LevelWeaponsTest, TheRocketLauncherShowsNoReserveBelowAClipAndLeavesTheSt
     EXPECT_EQ(run("active Canvas/GetRocketsButton"), "1");
     EXPECT_EQ(run("active Canvas/GetBulletsButton"), "0");
     EXPECT_EQ(pulses("Canvas/GetRocketsButton"), c.pulses);
-    EXPECT_EQ(number("get int TotalRockets -1"), c.storedAfter);
+    EXPECT_EQ(number("get int TotalRockets -1"), c.stored);
     // A rocket leaving the launcher shakes the camera.
     run("fire");
     run("step 2");
     EXPECT_EQ(held().loaded, 1);
     EXPECT_EQ(one<CameraShake>().CamerShakeAnimator->currentState(), "Shake");
-    if (c.stored == 1) {
-      // A stored total of 1 rocket was never written, so the key keeps its own value.
-      world->prefs().deleteKey("TotalRockets");
-      run("call GamePlayController WeaponReLoad");
-      EXPECT_EQ(number("get int TotalRockets -1"), -1);
-    }
   }
+}
+
+TEST_F(LevelWeaponsTest, RocketsFiredStaySpentInTheNextLevelAndTheLauncherReloadsOnItsOwnTotal) {
+  // "TotalBullets" was never stored: the launcher's reloads depend on the rockets alone.
+  run("set int gun5 1");
+  run("set int CurrentGun 5");
+  run("set int TotalRockets 3");
+  loadCity();
+  run("wait 1.1");
+  ASSERT_EQ(held().object().name(), "vRPG7");
+  ASSERT_EQ(held().loaded, 2);
+  // Each shot leaving one rocket or none asks for a reload, which loads from the reserve of 3.
+  run("fire");
+  run("wait 3.5");
+  EXPECT_EQ(held().loaded, 2);
+  EXPECT_EQ(store(LevelController::kRocketEntry), 2);
+  EXPECT_EQ(number("get int TotalRockets -1"), 2);
+  run("fire");
+  run("wait 3.5");
+  EXPECT_EQ(held().loaded, 2);
+  EXPECT_EQ(store(LevelController::kRocketEntry), 1);
+  // One rocket left in reserve shows as none, but it is what the profile keeps.
+  EXPECT_EQ(run("text Canvas/TotalAmmo"), "0");
+  EXPECT_EQ(number("get int TotalRockets -1"), 1);
+  EXPECT_EQ(number("get int TotalBullets -1"), -1);
+
+  run("call GamePlayController ReplayGame");
+  run("wait 1.1");
+  EXPECT_EQ(store(LevelController::kRocketEntry), 1);
 }
 
 // A target straight ahead, high enough to clear every wall of the level.

@@ -140,8 +140,26 @@ INSTANTIATE_TEST_SUITE_P(
                       ReloadCase{"one_unit_stops_when_full", true, 6, 2, 100, 2.0, 6, 96, false},
                       ReloadCase{"one_unit_stops_when_reserve_ends", true, 6, 2, 1, 2.0, 3, 0, false},
                       ReloadCase{"full_clip_does_not_reload", false, 12, 12, 100, 1.0, 12, 100, false},
+                      ReloadCase{"full_shotgun_loads_no_seventh_shell", true, 6, 6, 100, 2.0, 6, 100, false},
                       ReloadCase{"nothing_in_reserve", false, 12, 2, 0, 1.0, 2, 0, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Weapons, AReloadAskedForWithAFullClipDoesNotStartNorHoldBackTheNextShot) {
+  for (bool oneAtATime : {false, true}) {
+    SCOPED_TRACE(oneAtATime ? "one shell at a time" : "whole clip");
+    auto setup = gun("Gun", 6);
+    setup.reloadOneAtATime = oneAtATime;
+    setup.autoReload = false;
+    Rig rig({setup});
+    rig.start();
+    rig.player.manager->reloadWeapon();
+    EXPECT_FALSE(rig.held().isReloading());
+    EXPECT_TRUE(rig.held().readyToFire());
+    rig.player.input->shoot();
+    rig.world.step();
+    EXPECT_EQ(rig.held().loaded, 5);
+  }
+}
 
 TEST(Weapons, UnlimitedAmmunitionRefillsWithoutTouchingTheReserve) {
   auto setup = gun("Gun", 8);
