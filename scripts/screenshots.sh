@@ -48,8 +48,10 @@ set int CurrentLevel 0
 load 2
 wait 16
 aim NPC_Zombie_AI#0.healthCanvas
+look 0 40
+step 1
 fire
-step 2
+step 8
 screenshot docs/level.png
 call GamePlayController GameComplete
 wait 4
