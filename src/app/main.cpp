@@ -17,6 +17,8 @@ int main(int argc, char** argv) {
     on.add_option("--seed", options.seed, "seed of the world's random generator");
     on.add_flag("--offline", options.offline, "the device has no internet");
     on.add_option("--ad", options.adSettings, "a simulated ad network's setting, e.g. --ad 'pelion fill 0'");
+    on.add_option("--content", options.contentDir,
+                  "game data folder (default: $GRAVEFIRE_CONTENT, else the built-in one)");
   };
   runOptions(cli);
   auto* play = cli.add_subcommand("play", "play the game (headless when there is no display)");

@@ -428,7 +428,7 @@ int runReport(const RunOptions& run, const ReportOptions& options) {
   }
   std::vector<std::pair<std::string, int>> gunPrices;
   try {
-    for (const content::GunInfo& gun : content::loadLevelData(GRAVEFIRE_CONTENT_DIR).guns) {
+    for (const content::GunInfo& gun : content::loadLevelData(contentFolder(run)).guns) {
       gunPrices.emplace_back(gun.title, gun.price);
     }
   } catch (const std::exception& e) {

@@ -1,5 +1,6 @@
 #include "app/run_options.h"
 
+#include <cstdlib>
 #include <stdexcept>
 
 #include "app/driver.h"
@@ -8,7 +9,16 @@
 
 namespace app {
 
+std::filesystem::path contentFolder(const RunOptions& options) {
+  if (!options.contentDir.empty()) return options.contentDir;
+  if (const char* env = std::getenv("GRAVEFIRE_CONTENT"); env && *env) return env;
+  return content::defaultContentDir();
+}
+
 std::unique_ptr<engine::World> makeWorld(const RunOptions& options) {
+  const std::filesystem::path content = contentFolder(options);
+  if (std::error_code ec; !std::filesystem::is_directory(content, ec))
+    throw std::runtime_error("the game data folder " + content.string() + " is not a folder");
   engine::WorldConfig config;
   config.seed = options.seed;
   if (!options.inMemoryProfile) {
@@ -23,7 +33,7 @@ std::unique_ptr<engine::World> makeWorld(const RunOptions& options) {
       throw std::runtime_error("bad ad setting '" + setting + "': " + why);
     }
   }
-  content::registerScenes(*world);
+  content::registerScenes(*world, content);
   return world;
 }
 

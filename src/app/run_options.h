@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +18,12 @@ struct RunOptions {
   bool inMemoryProfile = false;  // tests: nothing written to disk
   // Simulated ad networks, each "<pelion|vantor> <fill|latency|length|viewer> <value>".
   std::vector<std::string> adSettings;
+  // The game's data folder; empty: the GRAVEFIRE_CONTENT environment variable, else the built-in one.
+  std::string contentDir;
 };
+
+// The data folder a run reads (see `RunOptions::contentDir`).
+std::filesystem::path contentFolder(const RunOptions& options);
 
 // Options of a run whose profile lives in memory only (tests).
 inline RunOptions inMemoryRun() {

@@ -2,6 +2,7 @@
 
 #include "ads/pelion_vantor_ads.h"
 #include "content/json_file.h"
+#include "content/scenes.h"
 
 namespace content {
 
@@ -57,11 +58,12 @@ std::optional<AdsConfig> readAdsConfig(const std::string& path, engine::Log& log
   }
 }
 
-std::string adsConfigPath() {
-  return std::string(GRAVEFIRE_CONTENT_DIR) + "/data/ads.json";
+std::string adsConfigPath(const std::filesystem::path& contentDir) {
+  return (contentDir / "data" / "ads.json").string();
 }
 
-AdsData::AdsData(engine::World& world) : config_(readAdsConfig(adsConfigPath(), world.log())) {}
+AdsData::AdsData(engine::World& world)
+    : config_(readAdsConfig(adsConfigPath(world.service<ContentFolder>().path()), world.log())) {}
 
 engine::SceneObject& addPelionVantorAds(engine::World& world) {
   return addPelionVantorAds(world, world.service<AdsData>().config());

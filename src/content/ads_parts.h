@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -16,9 +17,10 @@ using AdsConfig = PelionVantorAdsConfig;
 // naming the file and the problem, and nothing. Empty ids are valid data: the component's start-up
 // refuses them itself.
 std::optional<AdsConfig> readAdsConfig(const std::string& path, engine::Log& log);
-std::string adsConfigPath();
+std::string adsConfigPath(const std::filesystem::path& contentDir);
 
-// The game's ad configuration, read once per world on first use (at start-up, by the first scene built).
+// The game's ad configuration from the world's content folder, read once per world on first use (at start-up,
+// by the first scene built).
 class AdsData final : public engine::Service {
  public:
   explicit AdsData(engine::World& world);

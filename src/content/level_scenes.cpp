@@ -191,7 +191,8 @@ void registerLevelScenes(engine::World& world, std::shared_ptr<const LevelData> 
 
 void registerLevelScenes(engine::World& world) {
   try {
-    registerLevelScenes(world, std::make_shared<const LevelData>(loadLevelData(GRAVEFIRE_CONTENT_DIR)));
+    registerLevelScenes(
+        world, std::make_shared<const LevelData>(loadLevelData(world.service<ContentFolder>().path())));
   } catch (const DataError& e) {
     world.log().error(e.what());
     throw;

@@ -15,8 +15,8 @@ inline constexpr int kDesertLevelScene = 3;
 inline constexpr std::string_view kCityLevelName = "CityLevel";
 inline constexpr std::string_view kDesertLevelName = "DesertLevel";
 
-// Reads the level data under the game's content folder and registers the city and desert level scenes
-// built from it. Bad data is logged and thrown as a DataError: the game does not start with it.
+// Reads the level data under the world's content folder (`ContentFolder`) and registers the city and desert
+// level scenes built from it. Bad data is logged and thrown as a DataError: the game does not start with it.
 void registerLevelScenes(engine::World& world);
 void registerLevelScenes(engine::World& world, std::shared_ptr<const LevelData> data);
 

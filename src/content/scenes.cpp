@@ -4,7 +4,12 @@
 
 namespace content {
 
-void registerScenes(engine::World& world) {
+std::filesystem::path defaultContentDir() {
+  return GRAVEFIRE_CONTENT_DIR;
+}
+
+void registerScenes(engine::World& world, const std::filesystem::path& contentDir) {
+  world.service<ContentFolder>().setPath(contentDir);
   registerStartScenes(world);
   registerLevelScenes(world);
 }

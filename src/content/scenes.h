@@ -1,11 +1,28 @@
 #pragma once
 
+#include <filesystem>
+
 #include "platform/engine.h"
 
 namespace content {
 
-// Registers every scene of the game under its build index and name.
-void registerScenes(engine::World& world);
+// The folder the game was built with; its data unless a run names another.
+std::filesystem::path defaultContentDir();
+
+// The folder of the game's data files for one world.
+class ContentFolder final : public engine::Service {
+ public:
+  explicit ContentFolder(engine::World&) : path_(defaultContentDir()) {}
+  const std::filesystem::path& path() const { return path_; }
+  void setPath(std::filesystem::path path) { path_ = std::move(path); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Registers every scene of the game under its build index and name, built from the data under
+// `contentDir`.
+void registerScenes(engine::World& world, const std::filesystem::path& contentDir = defaultContentDir());
 void registerStartScenes(engine::World& world);
 
 // The components every scene holds its own copy of, so that any scene runs when loaded on its own: the

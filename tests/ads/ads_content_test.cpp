@@ -18,7 +18,7 @@ std::string writeFile(const std::string& name, const std::string& text) {
 
 TEST(AdsData, TheShippedFileCarriesTestIdsForEveryNetwork) {
   engine::Log log;
-  auto config = content::readAdsConfig(content::adsConfigPath(), log);
+  auto config = content::readAdsConfig(content::adsConfigPath(content::defaultContentDir()), log);
   ASSERT_TRUE(config.has_value());
   EXPECT_TRUE(log.memory().lines().empty());
   for (const std::string* id :
