@@ -1,7 +1,5 @@
 #include "platform/ads/delivery_queue.h"
 
-#include <algorithm>
-#include <limits>
 #include <vector>
 
 #include "platform/engine/core/time.h"
@@ -9,11 +7,8 @@
 namespace ads {
 
 void DeliveryQueue::post(double delaySeconds, std::function<void()> deliver) {
-  const int64_t now = time_.realNs();
-  const int64_t delay = engine::Time::toNs(std::max(0.0, delaySeconds));
   // A delay past the clock's range is due at its end: never, in practice.
-  const int64_t due =
-      delay > std::numeric_limits<int64_t>::max() - now ? std::numeric_limits<int64_t>::max() : now + delay;
+  const int64_t due = engine::Time::after(time_.realNs(), delaySeconds);
   entries_.emplace(std::make_pair(due, nextOrder_++), std::move(deliver));
 }
 

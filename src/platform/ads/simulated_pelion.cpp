@@ -150,7 +150,7 @@ uint64_t SimulatedPelion::putOnScreen(std::string kind, std::string unit) {
   advert.kind = std::move(kind);
   advert.unit = std::move(unit);
   advert.startedRealNs = world_.time().realNs();
-  advert.endsRealNs = advert.startedRealNs + engine::Time::toNs(endAfter());
+  advert.endsRealNs = engine::Time::after(advert.startedRealNs, endAfter());
   advert.viewer = settings_.viewer;
   onScreen_.push_back(std::move(advert));
   return onScreen_.back().id;

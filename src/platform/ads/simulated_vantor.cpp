@@ -84,7 +84,7 @@ void SimulatedVantor::show(std::string_view placementId) {
   advert.kind = id;
   advert.testAd = testMode_;
   advert.startedRealNs = world_.time().realNs();
-  advert.endsRealNs = advert.startedRealNs + engine::Time::toNs(end);
+  advert.endsRealNs = engine::Time::after(advert.startedRealNs, end);
   advert.viewer = viewer;
   onScreen_.push_back(advert);
   if (viewer != Viewer::Fail) {

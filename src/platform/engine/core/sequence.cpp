@@ -22,8 +22,8 @@ void WaitAwaiter::await_suspend(Sequence::Handle h) {
   auto& promise = h.promise();
   const Time& time = promise.world->time();
   wait_.sinceFrame = time.frame();
-  if (wait_.kind == Wait::Kind::Scaled) wait_.untilNs += time.scaledNs();
-  if (wait_.kind == Wait::Kind::Real) wait_.untilNs += time.realNs();
+  if (wait_.kind == Wait::Kind::Scaled) wait_.untilNs = Time::plus(time.scaledNs(), wait_.untilNs);
+  if (wait_.kind == Wait::Kind::Real) wait_.untilNs = Time::plus(time.realNs(), wait_.untilNs);
   promise.wait = std::move(wait_);
 }
 }  // namespace detail

@@ -19,6 +19,13 @@ class Time {
     if (ns <= -9223372036854775808.0) return INT64_MIN;
     return static_cast<int64_t>(ns);
   }
+  // The moment `seconds` (negative read as 0) after `atNs`; a moment past the clock's range is its end.
+  static int64_t after(int64_t atNs, double seconds) { return plus(atNs, toNs(seconds < 0 ? 0 : seconds)); }
+  static int64_t plus(int64_t atNs, int64_t spanNs) {
+    if (spanNs > 0 && atNs > INT64_MAX - spanNs) return INT64_MAX;
+    if (spanNs < 0 && atNs < INT64_MIN - spanNs) return INT64_MIN;
+    return atNs + spanNs;
+  }
   static double toSeconds(int64_t ns) { return static_cast<double>(ns) / kNsPerSecond; }
 
   float deltaTime() const { return static_cast<float>(toSeconds(scaledDeltaNs_)); }

@@ -71,8 +71,7 @@ void World::destroy(SceneObject& object) {
 }
 
 void World::destroy(SceneObject& object, double seconds) {
-  timedRemovals_.push_back(
-      {time_.scaledNs() + Time::toNs(std::max(0.0, seconds)), Ref<SceneObject>(&object)});
+  timedRemovals_.push_back({Time::after(time_.scaledNs(), seconds), Ref<SceneObject>(&object)});
 }
 
 void World::destroyImmediate(SceneObject& object) {
@@ -497,7 +496,7 @@ bool World::callLater(Component& owner, std::string_view op, double seconds, Arg
     log_.errorf("{}.{} cannot take the argument '{}'", owner.typeName(), op, formatArg(arg));
     return false;
   }
-  const int64_t due = time_.scaledNs() + Time::toNs(std::max(0.0, seconds));
+  const int64_t due = Time::after(time_.scaledNs(), seconds);
   calls_.emplace(CallKey{due, nextCall_++}, Call{&owner, owner.lifeToken(), info, std::move(*converted)});
   return true;
 }

@@ -115,6 +115,32 @@ TEST_F(Scheduling, DeactivationStopsSequencesButNotDelayedCalls) {
   EXPECT_EQ(world.runningSequenceCount(), 0u);
 }
 
+// Waits and delays past the clock's range are due at its end, after time has already run: never.
+TEST_F(Scheduling, WaitsAndDelaysPastTheClocksRangeNeverComeDue) {
+  world.runFor(1.0);
+  ticker.startSequence(ticker.scaledWait(1e12));
+  ticker.startSequence(ticker.realWait(1e300));
+  ticker.callLater("Ping", 1e18);
+  world.runFor(0.5);
+  EXPECT_EQ(events, (std::vector<std::string>{"scaled start", "real start"}));
+  EXPECT_EQ(world.runningSequenceCount(), 2u);
+}
+
+TEST(TimeSpans, AMomentAfterAnotherSaturatesAtTheClocksEnds) {
+  constexpr int64_t kEnd = INT64_MAX;
+  struct Case {
+    int64_t at;
+    double seconds;
+    int64_t expected;
+  } cases[] = {
+      {0, 1.5, 1'500'000'000}, {10, -3.0, 10}, {kEnd - 5, 1.0, kEnd},
+      {1'000, 1e300, kEnd},    {5, 0.0, 5},    {-100, 1e-9, -99},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(engine::Time::after(c.at, c.seconds), c.expected) << c.at << " + " << c.seconds;
+  EXPECT_EQ(engine::Time::plus(INT64_MIN + 1, -10), INT64_MIN);
+}
+
 TEST_F(Scheduling, SequencesCannotStartOnAnInactiveObject) {
   ticker.object().setActive(false);
   EXPECT_EQ(ticker.startSequence(ticker.frames(1)), 0u);
