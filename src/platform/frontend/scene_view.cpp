@@ -192,11 +192,12 @@ void SceneReader::read(engine::World& world, const WorldLook& look, float aspect
                                          std::min(camera->farClip, 500.f));
   out.eye = camera->transform().position();
 
-  addFloor(world, look, out.boxes);
-  addWalls(world, look, out.boxes);
+  // Roughly near to far, the ground last: what is covered is then never shaded.
   addFigures(world, out.boxes);
   addFlying(world, out.boxes);
   addWorldPictures(world, camera->transform().rotation(), out.boxes);
+  addWalls(world, look, out.boxes);
+  addFloor(world, look, out.boxes);
 
   // A shot of the held gun shows as a flash for a moment.
   const int64_t now = world.time().realNs();
