@@ -8,7 +8,8 @@
 //   physics/     colliders, rigid bodies, ray, line and sphere queries, trigger contacts
 //   navigation/  the walkable grid made from a level map and the agents that move over it
 //   animation/   animation controllers: parameters, layer weights, clip events
-//   ui/          widgets on the 1280x720 canvas: labels, pictures, buttons, sliders, inputs, scroll views
+//   ui/          widgets on the 1280x720 canvas: labels, pictures, buttons, sliders, inputs, scroll views;
+//                pointer presses and drags delivered to the object under the pointer; a bar's fill animation
 //   audio/       audio sources and the listener's volume
 //   store/       the player-settings store on SQLite and its background checkpointer
 //   app/         application services: URL opening, identifier, platform, reachability, quality levels
@@ -35,4 +36,6 @@
 #include "platform/engine/physics/physics.h"
 #include "platform/engine/physics/rigid_body.h"
 #include "platform/engine/store/prefs.h"
+#include "platform/engine/ui/fill_animation.h"
+#include "platform/engine/ui/pointer.h"
 #include "platform/engine/ui/ui.h"

@@ -31,4 +31,12 @@ std::optional<std::size_t> Profile::index(std::string_view key, int def, std::si
   return std::nullopt;
 }
 
+int Profile::within(keys::IntKey key, int lo, int hi) const {
+  const int stored = get(key);
+  if (stored >= lo && stored <= hi) return stored;
+  const int kept = std::clamp(stored, lo, hi);
+  log_.errorf("profile: \"{}\" holds {}, outside {}..{}; {} is used", key.name, stored, lo, hi, kept);
+  return kept;
+}
+
 }  // namespace profile

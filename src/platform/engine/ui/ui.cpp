@@ -111,6 +111,11 @@ void TextInput::setText(std::string text) {
   onValueChanged.invoke(Arg{text_});
 }
 
+void TextInput::setTextWithoutNotify(std::string text) {
+  if (characterLimit > 0 && text.size() > characterLimit) text.resize(characterLimit);
+  text_ = std::move(text);
+}
+
 void TextInput::endEdit() {
   onEndEdit.invoke(Arg{text_});
 }

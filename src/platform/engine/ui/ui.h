@@ -116,6 +116,8 @@ class TextInput : public Component {
 
   const std::string& text() const { return text_; }
   void setText(std::string text);
+  // Sets the text without calling the listeners (a screen showing what is stored).
+  void setTextWithoutNotify(std::string text);
   void endEdit();
   static void describe(Describe<TextInput>& d);
 

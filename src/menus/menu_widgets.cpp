@@ -1,0 +1,24 @@
+#include "menus/menu_widgets.h"
+
+#include "menus/sound_manager.h"
+#include "profile/profile.h"
+
+namespace menus {
+
+std::string avatarPicture(engine::World& world, const std::vector<std::string>& pictures) {
+  if (pictures.empty()) return {};
+  const profile::Profile profile(world.prefs(), world.log());
+  return pictures[profile.index(profile::keys::Avatar, pictures.size()).value_or(0)];
+}
+
+SoundManager* sound(engine::World& world) {
+  SoundManager* shared = SoundManager::Instance();
+  if (!shared) world.log().error("no sound player in this run");
+  return shared;
+}
+
+void buttonClick(engine::World& world) {
+  if (SoundManager* shared = sound(world)) shared->ButtonClick();
+}
+
+}  // namespace menus

@@ -1,0 +1,32 @@
+#include "menus/privacy_policy.h"
+
+#include "platform/ads/ad_networks.h"
+#include "profile/profile.h"
+
+namespace keys = profile::keys;
+
+void PrivacyPolicy::onCreate() {
+  if (profile::Profile(prefs(), log()).flag(keys::AcceptPrivacy)) world().load(kMenuLoadingScene);
+}
+
+void PrivacyPolicy::PrivacyPolicySite(std::string link) {
+  world().app().openUrl(link);
+}
+
+void PrivacyPolicy::Accept() {
+  AcceptVantorPrivacy();
+}
+
+void PrivacyPolicy::AcceptVantorPrivacy() {
+  ads::vantor::MetaData record("privacy");
+  record.set("consent", "true");
+  world().service<ads::AdNetworks>().vantor().setMetaData(record);
+  prefs().setInt(keys::AcceptPrivacy, 1);
+  world().load(kMenuLoadingScene);
+}
+
+void PrivacyPolicy::describe(engine::Describe<PrivacyPolicy>& d) {
+  d.op("PrivacyPolicySite", &PrivacyPolicy::PrivacyPolicySite);
+  d.op("Accept", &PrivacyPolicy::Accept);
+  d.op("AcceptVantorPrivacy", &PrivacyPolicy::AcceptVantorPrivacy);
+}
