@@ -1,6 +1,7 @@
 #include "content/scenes.h"
 
 #include "content/level_scenes.h"
+#include "content/menu_scenes.h"
 
 namespace content {
 
@@ -10,8 +11,17 @@ std::filesystem::path defaultContentDir() {
 
 void registerScenes(engine::World& world, const std::filesystem::path& contentDir) {
   world.service<ContentFolder>().setPath(contentDir);
-  registerStartScenes(world);
-  registerLevelScenes(world);
+  // Bad data is logged and thrown as a DataError: the game does not start with it.
+  try {
+    auto levels = std::make_shared<const LevelData>(loadLevelData(contentDir));
+    auto menus = std::make_shared<const MenuData>(loadMenuData(contentDir, LevelData::kLevelsPerMap));
+    registerStartScenes(world, menus);
+    registerLevelScenes(world, levels);
+    registerMainMenuScene(world, levels, menus);
+  } catch (const DataError& e) {
+    world.log().error(e.what());
+    throw;
+  }
 }
 
 }  // namespace content

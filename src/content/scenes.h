@@ -23,7 +23,6 @@ class ContentFolder final : public engine::Service {
 // Registers every scene of the game under its build index and name, built from the data under
 // `contentDir`.
 void registerScenes(engine::World& world, const std::filesystem::path& contentDir = defaultContentDir());
-void registerStartScenes(engine::World& world);
 
 // The components every scene holds its own copy of, so that any scene runs when loaded on its own: the
 // copies remove themselves when a kept shared instance already lives.

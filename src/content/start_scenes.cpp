@@ -1,30 +1,55 @@
+#include "content/menu_scenes.h"
 #include "content/scenes.h"
-#include "menus/start_screen.h"
+#include "menus/loading.h"
+#include "menus/privacy_policy.h"
 
 namespace content {
 
 namespace {
-void buildTitleScene(engine::World& world) {
+
+constexpr glm::vec2 kCentre{0.5f, 0.5f};
+
+void buildPrivacyScene(engine::World& world, const MenuData& data) {
   addSharedComponents(world);
-  auto& canvas = addCanvas(world);
-  auto& screen = canvas.add<StartScreen>();
-  screen.title = &addLabel(canvas, "Title", "Gravefire", {0.5f, 0.3f}, {0.f, 0.f});
-  screen.nextScene = 1;
-  addButton(canvas, "ContinueButton", "Continue", {0.5f, 0.7f}, {0.f, 0.f}).onClick.add(screen, "Continue");
+  engine::SceneObject& canvas = addCanvas(world);
+  engine::SceneObject& notice = addUi(canvas, "PrivacyPanel", kCentre, {0.f, 0.f}, {800.f, 480.f});
+  notice.add<engine::ui::Image>().picture = "panel";
+  auto& privacy = notice.add<PrivacyPolicy>();
+  addLabel(notice, "Title", "Your privacy", kCentre, {0.f, -180.f});
+  addLabel(notice, "Text",
+           "We and our advertising partners use data from your device to show and measure adverts. "
+           "Read our privacy policy to learn more.",
+           kCentre, {0.f, -60.f}, {700.f, 140.f});
+  addButton(notice, "PolicyButton", "Privacy policy", kCentre, {-160.f, 140.f}, {280.f, 64.f})
+      .onClick.add(privacy, "PrivacyPolicySite", data.privacyPolicyLink);
+  addButton(notice, "AcceptButton", "Accept", kCentre, {160.f, 140.f}, {280.f, 64.f})
+      .onClick.add(privacy, "Accept");
 }
 
-void buildWelcomeScene(engine::World& world) {
+void buildMenuLoadingScene(engine::World& world) {
   addSharedComponents(world);
-  auto& canvas = addCanvas(world);
-  auto& screen = canvas.add<StartScreen>();
-  screen.title = &addLabel(canvas, "Greeting", "", {0.5f, 0.4f}, {0.f, 0.f});
-  screen.greeting = "Welcome, ";
+  engine::SceneObject& canvas = addCanvas(world);
+  auto& loading = canvas.add<LoadingMenu>();
+  addUi(canvas, "Background", kCentre, {0.f, 0.f}, engine::ui::Rect::kCanvas)
+      .add<engine::ui::Image>()
+      .picture = "loading_background";
+  loading.m_Text = addLabel(canvas, "ProgressText", "", {0.5f, 0.8f}, {0.f, 0.f}, {600.f, 48.f});
+  auto& bar = addUi(canvas, "LoadingBar", {0.5f, 0.9f}, {0.f, 0.f}, {800.f, 24.f}).add<engine::ui::Image>();
+  bar.picture = "loading_bar";
+  bar.setFillAmount(0.f);
+  loading.loadingImg = bar;
+  // The whole screen is the tap target; it shows once the load has begun.
+  engine::SceneObject& tap = addUi(canvas, "TapButton", kCentre, {0.f, 0.f}, engine::ui::Rect::kCanvas);
+  loading.m_Button = tap.add<engine::ui::Button>();
+  tap.setActive(false);
 }
+
 }  // namespace
 
-void registerStartScenes(engine::World& world) {
-  world.scenes().add(0, "Title", buildTitleScene);
-  world.scenes().add(1, "Welcome", buildWelcomeScene);
+void registerStartScenes(engine::World& world, std::shared_ptr<const MenuData> menuData) {
+  world.scenes().add(kPrivacyScene, std::string(kPrivacyName),
+                     [menuData](engine::World& w) { buildPrivacyScene(w, *menuData); });
+  world.scenes().add(kMenuLoadingScene, std::string(kMenuLoadingName), buildMenuLoadingScene);
 }
 
 }  // namespace content

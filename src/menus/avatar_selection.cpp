@@ -15,7 +15,8 @@ void AvatarSelection::onActivate() {
 }
 
 void AvatarSelection::SelectAvatar(int id) {
-  for (size_t i = 0; i < AvatarSelected.size(); ++i) menus::show(AvatarSelected[i], static_cast<int>(i) == id);
+  for (size_t i = 0; i < AvatarSelected.size(); ++i)
+    menus::show(AvatarSelected[i], static_cast<int>(i) == id);
   if (id >= 0 && id < static_cast<int>(AvatarSelected.size())) prefs().setInt(keys::Avatar, id);
 }
 

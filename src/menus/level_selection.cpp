@@ -40,7 +40,8 @@ void LevelSelectionScreen::ShowLevels() {
 
 void LevelSelectionScreen::SetMissionUI() {
   const int n = unlocked();
-  for (int i = 0; i <= n && i < static_cast<int>(missiOnUI.size()); ++i) menus::show(missiOnUI[i].image1, true);
+  for (int i = 0; i <= n && i < static_cast<int>(missiOnUI.size()); ++i)
+    menus::show(missiOnUI[i].image1, true);
 }
 
 void LevelSelectionScreen::ShowCash() {
@@ -108,7 +109,7 @@ void LevelSelectionScreen::LetsFight() {
   prefs().setInt(map_.currentKey, selected_);
   prefs().setInt(keys::Mode, map_.mode);
   menus::show(loading, true);
-  if (SoundManager* sound = menus::sound(world())) sound->GamePlayStart();
+  if (SoundManager* sound = menus::sound(world(), "the fight sound")) sound->GamePlayStart();
 }
 
 template <typename T>
@@ -145,7 +146,8 @@ void LevelSelection::describe(engine::Describe<LevelSelection>& d) {
   describeScreen(d);
 }
 
-LevelSelectionDesert::LevelSelectionDesert() : LevelSelectionScreen({keys::LevelNoD, keys::CurrentLevelD, 2}) {}
+LevelSelectionDesert::LevelSelectionDesert()
+    : LevelSelectionScreen({keys::LevelNoD, keys::CurrentLevelD, 2}) {}
 
 void LevelSelectionDesert::describe(engine::Describe<LevelSelectionDesert>& d) {
   describeScreen(d);

@@ -32,7 +32,8 @@ engine::Sequence Loading::LoadScene() {
   load_ = beginHeldLoad(world(), SceneName);
   while (load_ && !load_->isDone()) {
     const engine::ui::Image* bar = filler.get();
-    if (load_->progress() >= kHeldProgress && bar && bar->fillAmount() > kFullBar) load_->allowActivation = true;
+    if (load_->progress() >= kHeldProgress && bar && bar->fillAmount() > kFullBar)
+      load_->allowActivation = true;
     co_await engine::nextFrame();
   }
 }

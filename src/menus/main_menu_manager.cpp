@@ -12,9 +12,7 @@ namespace keys = profile::keys;
 namespace {
 
 // The menu showing now, kept by the world so that two worlds never see each other's.
-class LiveMenu final : public engine::Service {
- public:
-  explicit LiveMenu(engine::World& /*world*/) {}
+struct LiveMenu {
   engine::Ref<MainMenuManager> menu;
 };
 
@@ -36,13 +34,12 @@ std::string queryValue(std::string_view value) {
 }  // namespace
 
 MainMenuManager* MainMenuManager::Live(engine::World& world) {
-  LiveMenu* live = world.findService<LiveMenu>();
-  MainMenuManager* menu = live ? live->menu.get() : nullptr;
+  MainMenuManager* menu = world.sharedRecord<LiveMenu>().menu.get();
   return menu && menu->isActiveAndEnabled() && !menu->object().isPendingDestroy() ? menu : nullptr;
 }
 
 void MainMenuManager::onActivate() {
-  world().service<LiveMenu>().menu = this;
+  world().sharedRecord<LiveMenu>().menu = this;
   profile::Profile profile(prefs(), log());
   // The stored graphics quality holds from the start of the game, not only once the settings open; a
   // level the engine does not have (a damaged profile) is refused with an error line.
@@ -56,7 +53,7 @@ void MainMenuManager::onActivate() {
 }
 
 void MainMenuManager::onDeactivate() {
-  LiveMenu& live = world().service<LiveMenu>();
+  LiveMenu& live = world().sharedRecord<LiveMenu>();
   if (live.menu.get() == this) live.menu.reset();
 }
 
@@ -64,7 +61,7 @@ void MainMenuManager::onFirstFrame() {
   const bool soundOn = profile::Profile(prefs(), log()).flag(keys::Sound);
   world().audio().setListenerVolume(soundOn ? 1.f : 0.f);
   if (soundOn) {
-    if (SoundManager* sound = menus::sound(world())) sound->PlayMainMenuSound();
+    if (SoundManager* sound = menus::sound(world(), "the menu music")) sound->PlayMainMenuSound();
   }
   ShowCash();
 }
@@ -119,11 +116,8 @@ void MainMenuManager::Set_Mode(int map) {
 }
 
 void MainMenuManager::ShowAd() {
-  if (PelionVantorAds* ads = PelionVantorAds::Instance()) {
+  if (auto* ads = world().shared<PelionVantorAds>("an interstitial from the menu"))
     ads->CallPelion_Vantor_Interstitial();
-  } else {
-    log().errorf("{}: no ad component for an interstitial", kType);
-  }
 }
 
 void MainMenuManager::RateUS() {

@@ -11,14 +11,12 @@ std::string avatarPicture(engine::World& world, const std::vector<std::string>& 
   return pictures[profile.index(profile::keys::Avatar, pictures.size()).value_or(0)];
 }
 
-SoundManager* sound(engine::World& world) {
-  SoundManager* shared = SoundManager::Instance();
-  if (!shared) world.log().error("no sound player in this run");
-  return shared;
+SoundManager* sound(engine::World& world, std::string_view use) {
+  return world.shared<SoundManager>(use);
 }
 
 void buttonClick(engine::World& world) {
-  if (SoundManager* shared = sound(world)) shared->ButtonClick();
+  if (SoundManager* shared = sound(world, "a button click")) shared->ButtonClick();
 }
 
 }  // namespace menus

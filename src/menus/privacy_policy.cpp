@@ -6,7 +6,10 @@
 namespace keys = profile::keys;
 
 void PrivacyPolicy::onCreate() {
-  if (profile::Profile(prefs(), log()).flag(keys::AcceptPrivacy)) world().load(kMenuLoadingScene);
+  if (!profile::Profile(prefs(), log()).flag(keys::AcceptPrivacy)) return;
+  // Accepted on an earlier run: the notice never shows, and the menu's way in follows at once.
+  object().setActive(false);
+  world().load(kMenuLoadingScene);
 }
 
 void PrivacyPolicy::PrivacyPolicySite(std::string link) {

@@ -28,13 +28,15 @@ void Setting::SetQuality(int index) {
     return;
   }
   world().app().setQualityLevel(index);
-  for (size_t i = 0; i < selectedSprites.size(); ++i) menus::show(selectedSprites[i], static_cast<int>(i) == index);
+  for (size_t i = 0; i < selectedSprites.size(); ++i)
+    menus::show(selectedSprites[i], static_cast<int>(i) == index);
   prefs().setInt(keys::Quality, index);
   menus::buttonClick(world());
 }
 
 void Setting::Set_sentivitySlider() {
-  if (engine::ui::Slider* slider = sentivitySlider.get()) prefs().setFloat(keys::SentivitySliderValue, slider->value());
+  if (engine::ui::Slider* slider = sentivitySlider.get())
+    prefs().setFloat(keys::SentivitySliderValue, slider->value());
 }
 
 void Setting::showAutoFire(bool on) {
@@ -65,7 +67,7 @@ void Setting::Set_Sound() {
   showSound(turnOn);
   world().audio().setListenerVolume(turnOn ? 1.f : 0.f);
   if (turnOn) {
-    if (SoundManager* sound = menus::sound(world())) sound->PlayMainMenuSound();
+    if (SoundManager* sound = menus::sound(world(), "the menu music")) sound->PlayMainMenuSound();
   }
 }
 

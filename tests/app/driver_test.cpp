@@ -4,7 +4,7 @@
 
 #include "app/driver.h"
 #include "app/run_options.h"
-#include "menus/start_screen.h"
+#include "menus/privacy_policy.h"
 
 namespace {
 
@@ -16,10 +16,11 @@ struct DriverTest : ::testing::Test {
 
 TEST_F(DriverTest, TheReadmeScriptGivesTheAnswersItShows) {
   std::istringstream in(
-      "set text Name Ash\nload 1\ntext Canvas/Greeting\nget text Name\nscene\nquit\nscene\n");
+      "set text Name Ash\nset int LevelNo 3\nload MainMenu\ntext MainMenuManager.playerName\n"
+      "text MainMenuManager.chapter1_Levels\nscene\nquit\nscene\n");
   std::ostringstream out;
   driver.serve(in, out);
-  EXPECT_EQ(out.str(), "ok\nok\nok Welcome, Ash\nok Ash\nok Welcome 1\nok\n");
+  EXPECT_EQ(out.str(), "ok\nok\nok\nok Ash\nok 04\nok MainMenu 4\nok\n");
   EXPECT_TRUE(driver.quitRequested());
 }
 
@@ -29,14 +30,14 @@ TEST_F(DriverTest, CommandsAnswerOkWithTheirValues) {
   };
   const std::vector<Case> cases = {
       {"load 0", "ok"},
-      {"scene", "ok Title 0"},
+      {"scene", "ok Privacy 0"},
       {"step 2", "ok"},
-      {"text Canvas/Title", "ok Gravefire"},
-      {"active Canvas/ContinueButton", "ok 1"},
-      {"interactable Canvas/ContinueButton", "ok 1"},
-      {"text StartScreen.title", "ok Gravefire"},
-      {"field StartScreen.nextScene", "ok 1"},
-      {"field StartScreen#0.title", "ok Canvas/Title"},
+      {"text Canvas/PrivacyPanel/Title", "ok Your privacy"},
+      {"active Canvas/PrivacyPanel/AcceptButton", "ok 1"},
+      {"interactable Canvas/PrivacyPanel/AcceptButton", "ok 1"},
+      {"field SoundManager.audioSourceMusic", "ok SoundManager/Music"},
+      {"field SoundManager#0.gameFail", "ok game_fail"},
+      {"field SoundManager#0.audioSourceBtnClicks", "ok SoundManager/Effects"},
       {"field SoundManager.gamePlay", "ok music_gameplay"},
       {"count SoundManager", "ok 1"},
       {"count NoSuchType", "ok 0"},
@@ -48,17 +49,17 @@ TEST_F(DriverTest, CommandsAnswerOkWithTheirValues) {
       {"get float sentivitySliderValue", "ok 0.5"},
       {"delete TotalCoins", "ok"},
       {"get int TotalCoins 500", "ok 500"},
-      {"activate Canvas/ContinueButton 0", "ok"},
-      {"active Canvas/ContinueButton", "ok 0"},
-      {"activate Canvas/ContinueButton 1", "ok"},
+      {"activate Canvas/PrivacyPanel/AcceptButton 0", "ok"},
+      {"active Canvas/PrivacyPanel/AcceptButton", "ok 0"},
+      {"activate Canvas/PrivacyPanel/AcceptButton 1", "ok"},
       {"call SoundManager ButtonClick", "ok"},
       {"call SoundManager#0 PlayGamePlaySound", "ok"},
       {"field AudioSource#0.clip", "ok music_gameplay"},
       {"wait 0.5", "ok"},
-      {"tap Canvas/ContinueButton", "ok"},
-      {"scene", "ok Title 0"},  // the load happens at the end of the next frame
+      {"tap Canvas/PrivacyPanel/AcceptButton", "ok"},
+      {"scene", "ok Privacy 0"},  // the load happens at the end of the next frame
       {"step 1", "ok"},
-      {"scene", "ok Welcome 1"},
+      {"scene", "ok MenuLoading 1"},
       {"count SoundManager", "ok 1"},
   };
   for (const Case& c : cases) EXPECT_EQ(run(c.command), c.answer) << c.command;
@@ -80,18 +81,18 @@ TEST_F(DriverTest, BadInputAnswersErrorsAndNeverCrashes) {
       "wait 1e300",
       "tap",
       "tap Canvas/Nothing",
-      "tap Canvas/Title",
-      "text Canvas/ContinueButton",
-      "call Canvas/Title Fly",
+      "tap Canvas/PrivacyPanel/Title",
+      "text Canvas/PrivacyPanel/AcceptButton",
+      "call Canvas/PrivacyPanel/Title Fly",
       "call SoundManager Fly",
       "call SoundManager ButtonClick 3",
-      "call StartScreen#7 Continue",
-      "call StartScreen#x Continue",
-      "field StartScreen",
-      "field StartScreen.nothing",
-      "field StartScreen.title[3]",
-      "text StartScreen.nextScene",
-      "text StartScreen.title[",
+      "call PrivacyPolicy#7 Accept",
+      "call PrivacyPolicy#x Accept",
+      "field PrivacyPolicy",
+      "field PrivacyPolicy.nothing",
+      "field SoundManager.audioSourceMusic[3]",
+      "text SoundManager.btnClick",
+      "text SoundManager.audioSourceMusic[",
       "get",
       "get int",
       "get blob Key",
@@ -100,31 +101,33 @@ TEST_F(DriverTest, BadInputAnswersErrorsAndNeverCrashes) {
       "set float Key abc",
       "set int Key 99999999999",
       "delete",
-      "activate Canvas/Title 2",
-      "interactable Canvas/Title",
+      "activate Canvas/PrivacyPanel/Title 2",
+      "interactable Canvas/PrivacyPanel/Title",
   };
   for (const std::string& line : bad) {
     const std::string answer = run(line);
     EXPECT_TRUE(answer.starts_with("error: ")) << line << " -> " << answer;
     EXPECT_GT(answer.size(), 8u) << line << ": an error says why";
   }
-  EXPECT_EQ(run("scene"), "ok Title 0");
+  EXPECT_EQ(run("scene"), "ok Privacy 0");
 }
 
 TEST_F(DriverTest, ButtonsThatCannotBePressedSaySo) {
   run("load 0");
-  world->find("Canvas/ContinueButton")->get<engine::ui::Button>()->interactable = false;
-  EXPECT_EQ(run("tap Canvas/ContinueButton"), "error: Canvas/ContinueButton is not interactable");
-  run("activate Canvas/ContinueButton 0");
-  EXPECT_EQ(run("tap Canvas/ContinueButton"), "error: Canvas/ContinueButton is not active");
+  world->find("Canvas/PrivacyPanel/AcceptButton")->get<engine::ui::Button>()->interactable = false;
+  EXPECT_EQ(run("tap Canvas/PrivacyPanel/AcceptButton"),
+            "error: Canvas/PrivacyPanel/AcceptButton is not interactable");
+  run("activate Canvas/PrivacyPanel/AcceptButton 0");
+  EXPECT_EQ(run("tap Canvas/PrivacyPanel/AcceptButton"),
+            "error: Canvas/PrivacyPanel/AcceptButton is not active");
 }
 
 TEST_F(DriverTest, LogLinesOfACommandComeBeforeItsAnswer) {
   run("load 0");
   EXPECT_EQ(driver.run("call SoundManager#0 Fly"), "error: SoundManager has no operation Fly");
   world->log().info("zombies 3");
-  EXPECT_EQ(driver.run("scene"), "ok Title 0");
-  auto* screen = world->findObjectOfType<StartScreen>();
+  EXPECT_EQ(driver.run("scene"), "ok Privacy 0");
+  auto* screen = world->findObjectOfType<PrivacyPolicy>();
   ASSERT_NE(screen, nullptr);
   EXPECT_EQ(driver.run("load 5"), "log: error: no scene 5 to load\nerror: no scene 5");
 }

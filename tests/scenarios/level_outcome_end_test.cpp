@@ -316,11 +316,11 @@ TEST_F(LevelOutcomeTest, NavigationLoadsTheLevelSceneOrTheMenuAtTimeScaleOne) {
   };
   const Case cases[] = {
       {"next from city 3", true, 3, "CompletePanel", "NextButton", "CityLevel 2", 4, 1},
-      {"next from city 9", true, 9, "CompletePanel", "NextButton", "Welcome 1", 9, 2},
+      {"next from city 9", true, 9, "CompletePanel", "NextButton", "MenuLoading 1", 9, 2},
       {"next from desert 0", false, 0, "CompletePanel", "NextButton", "DesertLevel 3", 1, 1},
-      {"next from desert 9", false, 9, "CompletePanel", "NextButton", "Welcome 1", 9, 2},
+      {"next from desert 9", false, 9, "CompletePanel", "NextButton", "MenuLoading 1", 9, 2},
       {"replay", true, 5, "PausePanel", "ReplayButton", "CityLevel 2", 5, 1},
-      {"menu", false, 5, "FailPanel", "MenuButton", "Welcome 1", 5, 1},
+      {"menu", false, 5, "FailPanel", "MenuButton", "MenuLoading 1", 5, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
