@@ -50,18 +50,18 @@ TEST_F(GameWindowTest, TheFirstSceneIsDrawnFromItsWidgetsAndATapOnItsButtonGoesO
   ASSERT_EQ(run("load 0"), "ok");
   const frontend_test::Pixels p = frame();
   EXPECT_GT(p.colours(), 50u);
-  // The Continue button's picture at its rect, the backdrop beside it.
-  const glm::vec4 button = p.at(640, 490);
+  // The notice's Accept button's picture at its rect, the backdrop beside the notice.
+  const glm::vec4 button = p.at(800, 500);
   EXPECT_GT(button.r, 0.8f);
   EXPECT_GT(button.r, button.b + 0.4f);
-  EXPECT_TRUE(near(p.at(300, 490), {0.08f, 0.09f, 0.12f, 1.f}));
+  EXPECT_TRUE(near(p.at(100, 100), {0.08f, 0.09f, 0.12f, 1.f}));
 
   EXPECT_EQ(run("click 100 100"), "ok");
   EXPECT_EQ(run("wait 1"), "ok");
-  EXPECT_EQ(run("scene"), "ok Title 0");
-  EXPECT_EQ(run("click 640 504"), "ok");
+  EXPECT_EQ(run("scene"), "ok Privacy 0");
+  EXPECT_EQ(run("click 800 500"), "ok");
   EXPECT_EQ(run("wait 1"), "ok");
-  EXPECT_EQ(run("scene"), "ok Welcome 1");
+  EXPECT_EQ(run("scene"), "ok MenuLoading 1");
 }
 
 TEST_F(GameWindowTest, ALevelFrameShowsItsWallsFloorAndSkyAndTheCrosshairAtTheCentre) {
