@@ -13,6 +13,7 @@
 //   audio/       audio sources and the listener's volume
 //   store/       the player-settings store on SQLite and its background checkpointer
 //   app/         application services: URL opening, identifier, platform, reachability, quality levels
+//   web/         web GET requests advanced once per frame, with a timeout and a limit on the answer
 
 #include "platform/engine/animation/animation.h"
 #include "platform/engine/app/app_services.h"
@@ -39,3 +40,4 @@
 #include "platform/engine/ui/fill_animation.h"
 #include "platform/engine/ui/pointer.h"
 #include "platform/engine/ui/ui.h"
+#include "platform/engine/web/web.h"
