@@ -78,8 +78,8 @@ TEST_F(Cycle, TheNextDayOpensTwentyFourHoursAfterTheClaimAndCloses48HoursAfter) 
     int available;
     int last;
   };
-  for (const Step& s : {Step{hours(23) + minutes(59), 0, 1}, Step{hours(24), 2, 1}, Step{hours(47) + minutes(59), 2, 1},
-                        Step{hours(48), 1, 0}}) {
+  for (const Step& s : {Step{hours(23) + minutes(59), 0, 1}, Step{hours(24), 2, 1},
+                        Step{hours(47) + minutes(59), 2, 1}, Step{hours(48), 1, 0}}) {
     clock->setWall(tenOClock() + s.after);
     r.RefreshTime();
     r.CheckRewards();
@@ -192,10 +192,11 @@ TEST_F(Cycle, ADamagedProfileRestartsTheCycleWithAnErrorLine) {
     const char* time;
     const char* error;
   };
-  for (const Case& c : {Case{"LastReward", 3, "yesterday", "is not a claim time"},
-                        Case{"LastReward", 3, "2026-12-24T10:00:00.0000000+25:00", "is not a claim time"},
-                        Case{"LastReward", 7, "2026-12-23T10:00:00.0000000+01:00", "is not a day of the 6-day cycle"},
-                        Case{"LastReward", -1, "2026-12-23T10:00:00.0000000+01:00", "is not a day of the 6-day cycle"}}) {
+  for (const Case& c :
+       {Case{"LastReward", 3, "yesterday", "is not a claim time"},
+        Case{"LastReward", 3, "2026-12-24T10:00:00.0000000+25:00", "is not a claim time"},
+        Case{"LastReward", 7, "2026-12-23T10:00:00.0000000+01:00", "is not a day of the 6-day cycle"},
+        Case{"LastReward", -1, "2026-12-23T10:00:00.0000000+01:00", "is not a day of the 6-day cycle"}}) {
     world.prefs().setInt(c.lastReward, c.day);
     world.prefs().setString("LastRewardTime", c.time);
     const size_t before = world.log().memory().total();
@@ -219,7 +220,8 @@ TEST_F(Cycle, ADamagedTestingOffsetIsIgnored) {
   DailyRewards& r = start();
   EXPECT_EQ(r.debugTime, TimeSpan{0});
   EXPECT_TRUE(
-      logged("daily reward: the stored \"DebugTime\" of 2000000000 hours is out of range; no testing offset is used"));
+      logged("daily reward: the stored \"DebugTime\" of 2000000000 hours is out of range; no testing offset "
+             "is used"));
 }
 
 TEST_F(Cycle, OneComponentPerInstanceLivesAcrossLoads) {
