@@ -13,6 +13,14 @@ std::vector<ShownAdvert> AdNetworks::advertsOnScreen() const {
   return out;
 }
 
+void AdNetworks::endEarly(const ShownAdvert& advert) {
+  if (advert.network == "Vantor") {
+    vantor_.endEarly(advert.id);
+  } else {
+    pelion_.endEarly(advert.id);
+  }
+}
+
 void AdNetworks::onFrameStart(engine::World& /*world*/) {
   queue_.deliverDue();
 }

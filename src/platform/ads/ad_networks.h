@@ -30,6 +30,8 @@ class AdNetworks final : public engine::Service {
 
   // Adverts being shown now, Pelion's first.
   std::vector<ShownAdvert> advertsOnScreen() const;
+  // The viewer skips or closes an advert on the screen (the window's control over it).
+  void endEarly(const ShownAdvert& advert);
 
   void onFrameStart(engine::World& world) override;
 

@@ -15,6 +15,7 @@ struct ShownAdvert {
   std::string kind;     // "interstitial", "rewarded video" or the Vantor placement id
   std::string unit;     // Pelion unit id; empty for Vantor
   bool testAd = false;
+  bool rewarded = false;  // a video that pays when watched to its end (skipping it forgoes the reward)
   int64_t startedRealNs = 0;
   int64_t endsRealNs = 0;
   Viewer viewer = Viewer::Finish;

@@ -1,8 +1,16 @@
 #include "platform/ads/simulated_pelion.h"
 
+#include <algorithm>
+
 #include "platform/engine/core/world.h"
 
 namespace ads {
+
+namespace {
+
+constexpr std::string_view kRewardedKind = "rewarded video";
+
+}  // namespace
 
 class SimulatedPelion::Interstitial final : public pelion::InterstitialAd,
                                             public std::enable_shared_from_this<Interstitial> {
@@ -67,17 +75,22 @@ class SimulatedPelion::RewardedVideo final : public pelion::RewardBasedVideoAd {
     if (!loaded_) return;
     loaded_ = false;
     ++net_.counts_.rewardedShows;
-    const uint64_t id = net_.putOnScreen("rewarded video", unit_);
+    const uint64_t id = net_.putOnScreen(std::string(kRewardedKind), unit_);
     const Viewer viewer = net_.settings_.viewer;
     DeliveryQueue& q = net_.queue_;
     q.post(0, [this] { onAdOpening.raise(*this, {}); });
     if (viewer != Viewer::Fail) q.post(0, [this] { onAdStarted.raise(*this, {}); });
     const double end = net_.endAfter();
-    if (viewer == Viewer::Finish) q.post(end, [this] { onAdRewarded.raise(*this, {"reward", 1}); });
-    q.post(end, [this, id] {
-      net_.takeOffScreen(id);
-      onAdClosed.raise(*this, {});
-    });
+    // A video the viewer ended early is off the screen by now: its reward and its close are gone with it.
+    if (viewer == Viewer::Finish) {
+      q.post(end, [this, id] {
+        if (net_.isOnScreen(id)) onAdRewarded.raise(*this, {"reward", 1});
+      });
+    }
+    q.post(end, [this, id] { close(id); });
+  }
+  void close(uint64_t id) {
+    if (net_.takeOffScreen(id)) onAdClosed.raise(*this, {});
   }
 
  private:
@@ -147,6 +160,7 @@ uint64_t SimulatedPelion::putOnScreen(std::string kind, std::string unit) {
   ShownAdvert advert;
   advert.id = nextAdvert_++;
   advert.network = "Pelion";
+  advert.rewarded = kind == kRewardedKind;
   advert.kind = std::move(kind);
   advert.unit = std::move(unit);
   advert.startedRealNs = world_.time().realNs();
@@ -156,8 +170,24 @@ uint64_t SimulatedPelion::putOnScreen(std::string kind, std::string unit) {
   return onScreen_.back().id;
 }
 
-void SimulatedPelion::takeOffScreen(uint64_t id) {
-  std::erase_if(onScreen_, [id](const ShownAdvert& a) { return a.id == id; });
+bool SimulatedPelion::isOnScreen(uint64_t id) const {
+  return std::any_of(onScreen_.begin(), onScreen_.end(), [id](const ShownAdvert& a) { return a.id == id; });
+}
+
+bool SimulatedPelion::takeOffScreen(uint64_t id) {
+  return std::erase_if(onScreen_, [id](const ShownAdvert& a) { return a.id == id; }) > 0;
+}
+
+void SimulatedPelion::endEarly(uint64_t id) {
+  const auto it =
+      std::find_if(onScreen_.begin(), onScreen_.end(), [id](const ShownAdvert& a) { return a.id == id; });
+  if (it == onScreen_.end()) return;
+  if (it->kind == kRewardedKind) {
+    // Closed without the reward, on the next frame as every answer.
+    queue_.post(0, [this, id] { rewarded_->close(id); });
+  } else {
+    takeOffScreen(id);
+  }
 }
 
 }  // namespace ads

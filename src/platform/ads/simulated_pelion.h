@@ -21,7 +21,7 @@ namespace ads {
 // draw succeeds. Interstitial load failures are not reported (the SDK has no such event for the game);
 // rewarded-video failures raise the failed-to-load event. A shown rewarded video raises opening and
 // started on the next frame, then, by the viewer: finish -> rewarded and closed after the video's length;
-// skip or close -> closed half-way; fail -> closed at once.
+// skip or close -> closed half-way; fail -> closed at once. A viewer in the window may end one early.
 class SimulatedPelion final : public pelion::Sdk {
  public:
   SimulatedPelion(engine::World& world, DeliveryQueue& queue);
@@ -50,6 +50,9 @@ class SimulatedPelion final : public pelion::Sdk {
   const std::vector<std::string>& rewardedLoadUnits() const { return rewardedUnits_; }
   const std::vector<pelion::AdRequest>& requests() const { return requests_; }
   const std::vector<ShownAdvert>& onScreen() const { return onScreen_; }
+  // The viewer skips or closes advert `id` now: it leaves the screen, and a rewarded video closes on the
+  // next frame without its reward. An advert no longer shown is left alone.
+  void endEarly(uint64_t id);
 
  private:
   class Interstitial;
@@ -58,7 +61,9 @@ class SimulatedPelion final : public pelion::Sdk {
   // Why a load fails now; empty when it is filled (the fill draw is made last).
   std::string loadFailure(std::string_view unitId);
   uint64_t putOnScreen(std::string kind, std::string unit);
-  void takeOffScreen(uint64_t id);
+  bool isOnScreen(uint64_t id) const;
+  // False when the advert was no longer shown.
+  bool takeOffScreen(uint64_t id);
   // Seconds from the show to the viewer's end of the advert.
   double endAfter() const;
 

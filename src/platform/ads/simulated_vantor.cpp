@@ -7,8 +7,7 @@
 namespace ads {
 
 SimulatedVantor::SimulatedVantor(engine::World& world, DeliveryQueue& queue) : world_(world), queue_(queue) {
-  for (std::string_view id :
-       {kDefaultPlacement, std::string_view("video"), std::string_view("rewardedVideo")})
+  for (std::string_view id : {kDefaultPlacement, std::string_view("video"), kRewardedPlacement})
     placements_.emplace(std::string(id), Placement{});
 }
 
@@ -82,6 +81,7 @@ void SimulatedVantor::show(std::string_view placementId) {
   advert.id = nextAdvert_++;
   advert.network = "Vantor";
   advert.kind = id;
+  advert.rewarded = id == kRewardedPlacement;
   advert.testAd = testMode_;
   advert.startedRealNs = world_.time().realNs();
   advert.endsRealNs = engine::Time::after(advert.startedRealNs, end);
@@ -95,10 +95,19 @@ void SimulatedVantor::show(std::string_view placementId) {
 
 void SimulatedVantor::finish(std::string placementId, vantor::ShowResult result, uint64_t advert) {
   if (advert != 0) {
-    std::erase_if(onScreen_, [advert](const ShownAdvert& a) { return a.id == advert; });
+    // Ended early by the viewer: already finished.
+    if (std::erase_if(onScreen_, [advert](const ShownAdvert& a) { return a.id == advert; }) == 0) return;
     if (placements_.contains(placementId)) load(placementId);
   }
   notify([&](vantor::Listener& l) { l.onAdFinish(placementId, result); });
+}
+
+void SimulatedVantor::endEarly(uint64_t id) {
+  const auto it =
+      std::find_if(onScreen_.begin(), onScreen_.end(), [id](const ShownAdvert& a) { return a.id == id; });
+  if (it == onScreen_.end()) return;
+  const std::string placement = it->kind;
+  queue_.post(0, [this, placement, id] { finish(placement, vantor::ShowResult::Skipped, id); });
 }
 
 void SimulatedVantor::setMetaData(const vantor::MetaData& metaData) {

@@ -27,6 +27,7 @@ namespace ads {
 class SimulatedVantor final : public vantor::Sdk {
  public:
   static constexpr std::string_view kDefaultPlacement = "interstitial";
+  static constexpr std::string_view kRewardedPlacement = "rewardedVideo";
   static constexpr double kRefillSeconds = 5.0;
 
   SimulatedVantor(engine::World& world, DeliveryQueue& queue);
@@ -60,6 +61,9 @@ class SimulatedVantor final : public vantor::Sdk {
   size_t listenerCount() const;
   bool isListening(const vantor::Listener& listener) const;
   const std::vector<ShownAdvert>& onScreen() const { return onScreen_; }
+  // The viewer skips or closes advert `id` now: it finishes as skipped on the next frame. An advert no
+  // longer shown is left alone.
+  void endEarly(uint64_t id);
 
  private:
   struct Placement {

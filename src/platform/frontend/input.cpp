@@ -63,20 +63,24 @@ UiPointer Input::pointer(bool caretShown) const {
   return p;
 }
 
-void Input::update(const UiFrame& ui) {
+bool Input::isWindowKey(std::string_view name) {
+  return name == "F1" || name == "`" || name == "F11";
+}
+
+void Input::update(const UiFrame& ui, bool covered) {
   // First person while a view is turning in a running level and no panel covers the crosshair.
   const auto* look = world_.findObjectOfType<shooter::CameraLook>();
   const UiTarget* centre = ui.hit(kCentre);
   const bool wanted =
-      look && world_.time().scale() > 0.f && !(centre && centre->kind == UiTarget::Kind::Panel);
+      !covered && look && world_.time().scale() > 0.f && !(centre && centre->kind == UiTarget::Kind::Panel);
   if (wanted != lookMode_) {
     lookMode_ = wanted;
     if (!lookMode_) {
       // Let go of whatever first person held.
       world_.service<shooter::TouchControls>().release("Fire");
       walkHeld_.clear();
-      updateWalk();
     }
+    updateWalk();
   }
   if (focused_ && !focused_->isActiveAndEnabled()) endTyping();
 }
@@ -339,12 +343,18 @@ void Input::inputUp(std::string_view name) {
 }
 
 void Input::updateWalk() {
+  auto& motion = world_.service<PlayerMotion>();
+  // The player walks and turns only in first person: a stick held through a pause or an advert waits.
+  if (!lookMode_) {
+    motion.move = glm::vec2(0.f);
+    motion.lookPerSecond = glm::vec2(0.f);
+    return;
+  }
   glm::vec2 keys{0.f};
   if (walkHeld_.count("W")) keys.y += 1.f;
   if (walkHeld_.count("S")) keys.y -= 1.f;
   if (walkHeld_.count("D")) keys.x += 1.f;
   if (walkHeld_.count("A")) keys.x -= 1.f;
-  auto& motion = world_.service<PlayerMotion>();
   motion.move = keys + leftStick_;
   motion.lookPerSecond = rightStick_ * stickLook;
 }

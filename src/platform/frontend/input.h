@@ -47,8 +47,11 @@ class Input {
 
   // `ui` is what is on the canvas now; `logical` the event's point on the 1280x720 canvas.
   void handle(const SDL_Event& event, const UiFrame& ui, glm::vec2 logical);
-  // Decides, before each frame, whether the mouse looks (first person) or points.
-  void update(const UiFrame& ui);
+  // Decides, before each frame, whether the mouse looks (first person) or points. `covered`: something
+  // over the whole screen (an advert) stops first person.
+  void update(const UiFrame& ui, bool covered = false);
+  // The window's own keys (help, console, full screen), which work over anything.
+  static bool isWindowKey(std::string_view name);
 
   bool lookMode() const { return lookMode_; }
   bool helpShown() const { return helpShown_; }

@@ -53,12 +53,20 @@ void addAdverts(engine::World& world, std::vector<UiItem>& items) {
         std::max<double>(0.0, engine::Time::toSeconds(advert.endsRealNs - world.time().realNs()));
     items.push_back(line({0.f, 540.f, 1280.f, 50.f}, fmt::format("Advert ends in {} s", std::ceil(left)), 28,
                          glm::vec4(0.9f, 0.9f, 0.6f, 1.f)));
+    items.push_back(box(kAdvertControl, glm::vec4(1.f), "button"));
+    items.push_back(line(kAdvertControl, advert.rewarded ? "Skip (Esc)" : "Close (Esc)", 26,
+                         glm::vec4(0.1f, 0.1f, 0.1f, 1.f)));
+    if (advert.rewarded) {
+      items.push_back(line({0.f, 590.f, 1280.f, 40.f}, "Watch to the end for the reward", 22,
+                           glm::vec4(0.75f, 0.75f, 0.8f, 1.f)));
+    }
   }
 }
 
 void addHelp(const Input& input, std::vector<UiItem>& items) {
-  std::vector<std::string> lines = {"F1  this help",     "W A S D  walk",  "Mouse  look (in a level)",
-                                    "Left mouse  shoot", "`  log console", "F11  full screen"};
+  std::vector<std::string> lines = {
+      "F1  this help",  "W A S D  walk",    "Mouse  look (in a level)",    "Left mouse  shoot",
+      "`  log console", "F11  full screen", "Esc  skip or close an advert"};
   for (const Binding& b : input.bindings) {
     if (!b.help.empty()) lines.push_back(b.input + "  " + b.help);
   }
@@ -89,6 +97,13 @@ void addOverlays(engine::World& world, const Input& input, const ConsoleSink* co
   addAdverts(world, items);
   if (input.helpShown()) addHelp(input, items);
   if (console && input.consoleShown()) addConsole(*console, items);
+}
+
+void endAdvert(engine::World& world) {
+  auto* networks = world.findService<ads::AdNetworks>();
+  if (!networks) return;
+  const std::vector<ads::ShownAdvert> shown = networks->advertsOnScreen();
+  if (!shown.empty()) networks->endEarly(shown.back());
 }
 
 bool advertShown(engine::World& world) {

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include <glm/vec4.hpp>
+
 #include "platform/frontend/ui_view.h"
 
 namespace engine {
@@ -18,7 +20,13 @@ class Input;
 void addOverlays(engine::World& world, const Input& input, const ConsoleSink* console,
                  std::vector<UiItem>& items);
 
-// True while an advert covers the screen: the game under it takes no pointer.
+// True while an advert covers the screen: the game under it takes no pointer and no keys.
 bool advertShown(engine::World& world);
+
+// The advert's own control, top right: skip a video (forgoing its reward) or close an interstitial.
+inline constexpr glm::vec4 kAdvertControl{1050.f, 24.f, 206.f, 60.f};
+
+// The viewer skips or closes the advert on top, as its control does.
+void endAdvert(engine::World& world);
 
 }  // namespace frontend

@@ -18,6 +18,10 @@ constexpr float kCanvasWidth = 1280.f;
 constexpr float kCanvasHeight = 720.f;
 constexpr int64_t kCaretBlinkNs = 500'000'000;
 
+bool contains(glm::vec4 rect, glm::vec2 p) {
+  return p.x >= rect.x && p.y >= rect.y && p.x < rect.x + rect.z && p.y < rect.y + rect.w;
+}
+
 Viewport letterbox(int width, int height) {
   const float scale =
       std::min(static_cast<float>(width) / kCanvasWidth, static_cast<float>(height) / kCanvasHeight);
@@ -115,19 +119,54 @@ void Window::feed(const SDL_Event& event) {
     default:
       break;
   }
-  // An advert on the screen takes the pointer: the game under it sees nothing.
+  if (advertShown(world_) && advertTakes(event, logical)) return;
   const bool pointerEvent = event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP ||
                             event.type == SDL_FINGERDOWN || event.type == SDL_FINGERUP;
-  if (pointerEvent && advertShown(world_)) return;
   // The widgets as they are now: the world may have moved on since the last frame was drawn.
   if (pointerEvent) readUi(world_, input_.pointer(false), ui_);
   input_.handle(event, ui_, logical);
 }
 
+bool Window::advertTakes(const SDL_Event& event, glm::vec2 logical) {
+  switch (event.type) {
+    case SDL_MOUSEBUTTONUP:
+      // A finger's own event ends the advert, not the mouse click made up from it.
+      if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT &&
+          contains(kAdvertControl, logical))
+        endAdvert(world_);
+      return true;
+    case SDL_FINGERUP:
+      if (contains(kAdvertControl, logical)) endAdvert(world_);
+      return true;
+    case SDL_KEYDOWN: {
+      const std::string_view name = SDL_GetKeyName(event.key.keysym.sym);
+      if (name == "Escape") {
+        if (!event.key.repeat) endAdvert(world_);
+        return true;
+      }
+      return !Input::isWindowKey(name);
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+      if (event.cbutton.button == SDL_CONTROLLER_BUTTON_B) endAdvert(world_);
+      return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEWHEEL:
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_TEXTINPUT:
+      return true;
+    default:
+      // Releases and the sticks still reach the input, so that nothing stays held after the advert.
+      return false;
+  }
+}
+
 void Window::beforeFrame() {
   readUi(world_, input_.pointer(false), ui_);
-  input_.update(ui_);
-  const bool relative = input_.lookMode() && !advertShown(world_);
+  const bool covered = advertShown(world_);
+  input_.update(ui_, covered);
+  const bool relative = input_.lookMode() && !covered;
   if ((SDL_GetRelativeMouseMode() == SDL_TRUE) != relative)
     SDL_SetRelativeMouseMode(relative ? SDL_TRUE : SDL_FALSE);
 }

@@ -69,6 +69,9 @@ class Window {
  private:
   Window(engine::World& world, SDL_Window* window, SDL_GLContext context);
   void read(float aspect);
+  // While an advert covers the screen it takes the pointer, the keys and the pad's buttons: a click on its
+  // control, Esc or the pad's B end it early. True when the event goes no further.
+  bool advertTakes(const SDL_Event& event, glm::vec2 logical);
   Viewport drawableViewport() const;
 
   engine::World& world_;

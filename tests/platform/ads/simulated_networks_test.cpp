@@ -194,6 +194,62 @@ TEST(SimulatedNetworks, VantorShowFollowsTheViewerAndLoadsThePlacementAgain) {
   }
 }
 
+// A viewer who skips or closes an advert a second in (the window's control): the advert leaves the screen,
+// the game hears the close or the skip once and no reward, and the advert's own end later brings nothing.
+TEST(SimulatedNetworks, AViewerEndingAnAdvertEarlyEndsItOnceWithoutAReward) {
+  struct Case {
+    const char* name;
+    std::function<void(Nets&)> show;
+    std::vector<std::string> events;
+  };
+  const std::vector<Case> cases{
+      {"Pelion rewarded video",
+       [](Nets& n) {
+         auto& video = n.rewarded();
+         video.loadAd(ads::pelion::AdRequestBuilder().build(), "unit");
+         n.world.stepFrames(2);
+         video.show();
+       },
+       {"loaded", "opening", "started", "closed"}},
+      {"Pelion interstitial",
+       [](Nets& n) {
+         auto interstitial = n.nets.pelion().createInterstitial("unit");
+         interstitial->loadAd(ads::pelion::AdRequestBuilder().build());
+         n.world.stepFrames(2);
+         interstitial->show();
+       },
+       {}},
+      {"Vantor video",
+       [](Nets& n) {
+         n.world.stepFrames(3);
+         n.nets.vantor().show("video");
+       },
+       {"start video", "finish video skipped", "ready video"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Nets n;
+    for (ads::NetworkSettings* s :
+         {&n.nets.simulatedPelion().settings(), &n.nets.simulatedVantor().settings()})
+      s->length = 10;
+    n.nets.pelion().initialize("app");
+    n.nets.vantor().initialize("1", false);
+    n.world.stepFrames(3);
+    Recorder listener(n.events);
+    n.nets.vantor().addListener(listener);
+    c.show(n);
+    n.world.runFor(1);
+    ASSERT_EQ(n.nets.advertsOnScreen().size(), 1u);
+    const ads::ShownAdvert advert = n.nets.advertsOnScreen()[0];
+    n.nets.endEarly(advert);
+    n.nets.endEarly(advert);
+    n.world.stepFrames(2);
+    EXPECT_TRUE(n.nets.advertsOnScreen().empty());
+    n.world.runFor(12);
+    EXPECT_EQ(n.events, c.events);
+  }
+}
+
 TEST(SimulatedNetworks, FillDecidesEachLoadFromTheSeededGenerator) {
   auto filled = [](float fill, uint64_t seed) {
     Nets n(seed);

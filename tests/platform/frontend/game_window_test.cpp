@@ -2,6 +2,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <fmt/format.h>
+
 #include "app/driver.h"
 #include "app/driver_window.h"
 #include "app/run_options.h"
@@ -122,12 +124,42 @@ TEST_F(GameWindowTest, AnAdvertCoversTheScreenAndTakesThePointerUntilItEnds) {
   // Dark over the whole screen, the level's buttons hidden under it.
   EXPECT_LT(p.at(960, 60).r, 0.1f);
   EXPECT_LT(p.at(100, 600).r, 0.1f);
+  // Its control at the top right, bright over the dark.
+  const glm::vec4 control =
+      p.at(static_cast<int>(frontend::kAdvertControl.x + 12.f),
+           static_cast<int>(frontend::kAdvertControl.y + frontend::kAdvertControl.w / 2));
+  EXPECT_GT(control.r, 0.6f);
   EXPECT_EQ(run("click 640 380"), "ok");  // where the pause panel's resume button is
   EXPECT_EQ(run("active Canvas/PausePanel"), "ok 1");
   EXPECT_EQ(run("wait 3"), "ok");
   EXPECT_FALSE(frontend::advertShown(*world_));
   EXPECT_EQ(run("click 640 380"), "ok");
   EXPECT_EQ(run("active Canvas/PausePanel"), "ok 0");
+}
+
+// The viewer ends an advert early with its control or with Esc; the keys under it reach nothing meanwhile,
+// and the Esc that closes the advert does not also resume the game.
+TEST_F(GameWindowTest, AnAdvertEndsEarlyByItsControlOrEscAndKeepsTheKeysFromTheGame) {
+  ASSERT_EQ(run("ad pelion length 30"), "ok");
+  ASSERT_EQ(run("ad vantor length 30"), "ok");
+  startLevel();
+  const auto control = fmt::format("click {} {}", frontend::kAdvertControl.x + frontend::kAdvertControl.z / 2,
+                                   frontend::kAdvertControl.y + frontend::kAdvertControl.w / 2);
+  for (const std::string& end : {control, std::string("key Escape")}) {
+    SCOPED_TRACE(end);
+    ASSERT_EQ(run("key Escape"), "ok");  // pause: an interstitial, Pelion's first, then Vantor's
+    ASSERT_EQ(run("wait 0.2"), "ok");
+    ASSERT_TRUE(frontend::advertShown(*world_));
+    EXPECT_FALSE(window_->input().lookMode());
+    EXPECT_EQ(run("key M"), "ok");  // the map: not under an advert
+    EXPECT_EQ(run("active Canvas/MapPanel"), "ok 0");
+    EXPECT_EQ(run(end), "ok");
+    EXPECT_EQ(run("step 2"), "ok");
+    EXPECT_FALSE(frontend::advertShown(*world_));
+    EXPECT_EQ(run("active Canvas/PausePanel"), "ok 1");
+    EXPECT_EQ(run("key Escape"), "ok");
+    EXPECT_EQ(run("active Canvas/PausePanel"), "ok 0");
+  }
 }
 
 TEST_F(GameWindowTest, AScreenshotIsTheFrameAt1280x720) {
