@@ -1,8 +1,11 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "app/game_sounds.h"
 #include "app/window_run.h"
 #include "content/level_scenes.h"
+#include "platform/engine/core/world.h"
+#include "platform/frontend/mixer_output.h"
 
 namespace app {
 
@@ -65,6 +68,12 @@ std::unique_ptr<frontend::Window> openGameWindow(engine::World& world, std::stri
   if (!window) return nullptr;
   window->input().bindings = gameBindings();
   window->lookOf = lookOf;
+  std::string noSound;
+  if (auto sound = frontend::MixerOutput::open(world.log(), gameSounds(), noSound)) {
+    world.audio().setOutput(std::move(sound));
+  } else {
+    world.log().warningf("sound: {}: playing silently", noSound);
+  }
   return window;
 }
 
