@@ -2,7 +2,7 @@
 #include "app/driver_ads.h"
 #include "app/driver_level.h"
 
-#include <cmath>
+#include <algorithm>
 #include <istream>
 #include <ostream>
 
@@ -12,17 +12,24 @@ namespace app {
 
 namespace {
 
-// The text after the first `words` words of `line`.
+constexpr std::string_view kBlanks = " \t";
+
+// The text after the first `words` words of `line`, its leading blanks dropped.
 std::string_view restAfter(std::string_view line, size_t words) {
   size_t at = 0;
   for (size_t w = 0; w < words; ++w) {
-    at = line.find_first_not_of(' ', at);
+    at = line.find_first_not_of(kBlanks, at);
     if (at == std::string_view::npos) return {};
-    at = line.find(' ', at);
+    at = line.find_first_of(kBlanks, at);
     if (at == std::string_view::npos) return {};
   }
-  at = line.find_first_not_of(' ', at);
+  at = line.find_first_not_of(kBlanks, at);
   return at == std::string_view::npos ? std::string_view() : line.substr(at);
+}
+
+std::string_view withoutLineEnd(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
 }
 
 const char* levelPrefix(engine::LogLevel level) {
@@ -52,35 +59,89 @@ bool splitIndex(std::string_view text, std::string_view& name, std::optional<siz
   return true;
 }
 
-engine::Component* componentWithOp(engine::SceneObject& object, std::string_view op) {
-  for (const auto& c : object.components()) {
-    if (c->typeInfo().op(op)) return c.get();
-  }
-  return nullptr;
+bool arityFits(const Shape& shape, size_t words) {
+  if (words < shape.words) return false;
+  return shape.text || shape.optional == Shape::kAny || words - shape.words <= shape.optional;
 }
 
-template <typename W>
-W* widgetOf(const Target& t) {
-  if (auto* w = dynamic_cast<W*>(t.component)) return w;
-  return t.object ? t.object->get<W>() : nullptr;
+// A path of child names below `level`, skipping objects destroyed at the end of this frame: a copy that
+// removes itself never hides the object that lives on under the same name.
+engine::SceneObject* findLiveBelow(const std::vector<std::unique_ptr<engine::SceneObject>>& level,
+                                   std::string_view path) {
+  const size_t slash = path.find('/');
+  const std::string_view part = path.substr(0, slash);
+  const std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  for (const auto& object : level) {
+    if (object->name() != part || object->isPendingDestroy()) continue;
+    if (slash == std::string_view::npos) return object.get();
+    if (engine::SceneObject* found = findLiveBelow(object->children(), rest)) return found;
+  }
+  return nullptr;
 }
 
 }  // namespace
 
 std::string Answer::line() const {
-  if (!ok) return "error: " + text;
-  return hasValue ? "ok " + text : "ok";
+  if (!ok) return "error: " + escapeLine(text);
+  return hasValue ? "ok " + escapeLine(text) : "ok";
+}
+
+Answer Call::usage() const {
+  return Answer::error("usage: " + command.usage);
+}
+
+std::optional<std::string> Call::textAfter(size_t count, std::string& why) const {
+  return unescapeLine(restAfter(rest, count), why);
+}
+
+std::string escapeLine(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+std::optional<std::string> unescapeLine(std::string_view text, std::string& why) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\') {
+      out += text[i];
+      continue;
+    }
+    const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+    if (next != 'n' && next != 'r' && next != '\\') {
+      why = next == '\0' ? "a backslash at the end starts no escape"
+                         : fmt::format("a backslash before '{}' starts no escape", next);
+      why += " (the escapes are backslash and n, r or another backslash)";
+      return std::nullopt;
+    }
+    out += next == 'n' ? '\n' : next == 'r' ? '\r' : '\\';
+    ++i;
+  }
+  return out;
 }
 
 std::vector<std::string> splitWords(std::string_view line) {
   std::vector<std::string> out;
   size_t at = 0;
-  while (true) {
-    at = line.find_first_not_of(" \t\r", at);
-    if (at == std::string_view::npos) break;
-    size_t end = line.find_first_of(" \t\r", at);
+  while ((at = line.find_first_not_of(kBlanks, at)) != std::string_view::npos) {
+    const size_t end = line.find_first_of(kBlanks, at);
     out.emplace_back(line.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
-    if (end == std::string_view::npos) break;
     at = end;
   }
   return out;
@@ -92,8 +153,20 @@ Driver::Driver(engine::World& world) : world_(world) {
   addAdCommands(*this);
 }
 
+void Driver::addCommand(Command command) {
+  auto it = std::find_if(commands_.begin(), commands_.end(),
+                         [&](const Command& c) { return c.name == command.name; });
+  if (it != commands_.end()) {
+    *it = std::move(command);
+  } else {
+    commands_.push_back(std::move(command));
+  }
+}
+
 void Driver::addCommand(std::string name, Handler handler) {
-  commands_[std::move(name)] = std::move(handler);
+  std::string usage = name;
+  addCommand(Command{std::move(name), std::move(usage), Shape{0, Shape::kAny},
+                     [handler = std::move(handler)](const Call& c) { return handler(c.words, c.rest); }});
 }
 
 std::string Driver::run(std::string_view line) {
@@ -103,7 +176,7 @@ std::string Driver::run(std::string_view line) {
   for (const auto& written : world_.log().memory().linesSince(from)) {
     out += "log: ";
     out += levelPrefix(written.level);
-    out += written.text;
+    out += escapeLine(written.text);
     out += '\n';
   }
   out += answer.line();
@@ -117,22 +190,95 @@ Answer Driver::execute(std::string_view line) {
 void Driver::serve(std::istream& in, std::ostream& out) {
   std::string line;
   while (!quit_ && std::getline(in, line)) {
-    if (splitWords(line).empty()) continue;
+    if (splitWords(withoutLineEnd(line)).empty()) continue;
     out << run(line) << '\n' << std::flush;
   }
 }
 
-Answer Driver::dispatch(std::string_view line) {
+Answer Driver::dispatch(std::string_view rawLine) {
+  const std::string_view line = withoutLineEnd(rawLine);
   std::vector<std::string> words = splitWords(line);
   if (words.empty()) return Answer::error("empty command");
-  auto it = commands_.find(words.front());
-  if (it == commands_.end()) return Answer::error("unknown command '" + words.front() + "'");
-  Args args(words.begin() + 1, words.end());
+  auto it = std::find_if(commands_.begin(), commands_.end(),
+                         [&](const Command& c) { return c.name == words.front(); });
+  if (it == commands_.end())
+    return Answer::error("unknown command '" + words.front() + "' (help lists the commands)");
+  const Command& command = *it;
+  Call call{command, Args(words.begin() + 1, words.end()), restAfter(line, 1), {}, {}};
+  if (!arityFits(command.shape, call.words.size())) return call.usage();
+  std::string why;
+  if (command.shape.target) {
+    auto target = resolve(call.words[0], why);
+    if (!target) return Answer::error(why);
+    call.target = *target;
+  }
+  if (command.shape.text) {
+    auto text = call.textAfter(command.shape.words, why);
+    if (!text) return Answer::error(why);
+    call.text = std::move(*text);
+  }
   try {
-    return it->second(args, restAfter(line, 1));
+    return command.handler(call);
   } catch (const std::exception& e) {
     return Answer::error(std::string("command failed: ") + e.what());
   }
+}
+
+engine::SceneObject* Driver::findLive(std::string_view path) const {
+  if (engine::SceneObject* found = findLiveBelow(world_.roots(), path)) return found;
+  return findLiveBelow(world_.keptRoots(), path);
+}
+
+engine::Component* Driver::resolveComponent(std::string_view head, std::string& why) const {
+  const size_t mark = head.find_first_of("#@");
+  const std::string_view typeName = head.substr(0, mark);
+  std::optional<uint64_t> number = uint64_t{0};
+  if (mark != std::string_view::npos) number = engine::parseNumber<uint64_t>(head.substr(mark + 1));
+  const bool byId = mark != std::string_view::npos && head[mark] == '@';
+  if (!number) {
+    why = fmt::format("bad {} in '{}'", byId ? "id" : "instance number", head);
+    return nullptr;
+  }
+  const engine::TypeInfo* info = engine::findTypeInfo(typeName);
+  if (!info) {
+    why = "no object or component type '" + std::string(head) + "'";
+    return nullptr;
+  }
+  std::vector<engine::Component*> live;
+  for (engine::Component* c : world_.instancesOf(*info)) {
+    if (!c->object().isPendingDestroy()) live.push_back(c);
+  }
+  if (byId) {
+    auto it = std::find_if(live.begin(), live.end(), [&](auto* c) { return c->creationOrder() == *number; });
+    if (it != live.end()) return *it;
+    why = fmt::format("there is no live {}@{}", typeName, *number);
+    return nullptr;
+  }
+  if (*number < live.size()) return live[*number];
+  why = fmt::format("there is no {}#{} ({} live)", typeName, *number, live.size());
+  return nullptr;
+}
+
+std::optional<FieldTarget> Driver::resolveField(std::string_view spec, std::string& why) const {
+  const size_t dot = spec.find('.');
+  if (dot == std::string_view::npos) {
+    why = "'" + std::string(spec) + "' names no field (Type.field)";
+    return std::nullopt;
+  }
+  FieldTarget out;
+  out.component = resolveComponent(spec.substr(0, dot), why);
+  if (!out.component) return std::nullopt;
+  std::string_view name;
+  if (!splitIndex(spec.substr(dot + 1), name, out.index)) {
+    why = "bad field index in '" + std::string(spec) + "'";
+    return std::nullopt;
+  }
+  out.field = out.component->typeInfo().field(name);
+  if (!out.field) {
+    why = fmt::format("{} has no field {}", out.component->typeName(), name);
+    return std::nullopt;
+  }
+  return out;
 }
 
 std::optional<Target> Driver::resolve(std::string_view targetText, std::string& why, bool typeOnly) const {
@@ -141,276 +287,33 @@ std::optional<Target> Driver::resolve(std::string_view targetText, std::string& 
     return std::nullopt;
   }
   if (!typeOnly) {
-    if (engine::SceneObject* object = world_.find(targetText)) return Target{object, nullptr};
+    if (engine::SceneObject* object = findLive(targetText)) return Target{object, nullptr};
   }
-
-  // Type, Type#n, then an optional .field[i].
-  size_t dot = targetText.find('.');
-  std::string_view head = targetText.substr(0, dot);
-  std::string_view fieldPart =
-      dot == std::string_view::npos ? std::string_view() : targetText.substr(dot + 1);
-  size_t hash = head.find('#');
-  std::string_view typeName = head.substr(0, hash);
-  size_t n = 0;
-  if (hash != std::string_view::npos) {
-    auto parsed = engine::parseNumber<size_t>(head.substr(hash + 1));
-    if (!parsed) {
-      why = "bad instance number in '" + std::string(targetText) + "'";
-      return std::nullopt;
-    }
-    n = *parsed;
+  if (targetText.find('.') == std::string_view::npos) {
+    engine::Component* component = resolveComponent(targetText, why);
+    if (!component) return std::nullopt;
+    return Target{&component->object(), component};
   }
-  const engine::TypeInfo* info = engine::findTypeInfo(typeName);
-  if (!info) {
-    why = "no object or component type '" + std::string(targetText) + "'";
+  auto spec = resolveField(targetText, why);
+  if (!spec) return std::nullopt;
+  const engine::FieldInfo& field = *spec->field;
+  const std::string_view typeName = spec->component->typeName();
+  if (field.kind != engine::FieldKind::Object && field.kind != engine::FieldKind::ObjectList) {
+    why = fmt::format("{}.{} is not a reference to an object", typeName, field.name);
     return std::nullopt;
   }
-  std::vector<engine::Component*> live;
-  for (engine::Component* c : world_.instancesOf(*info)) {
-    if (!c->object().isPendingDestroy()) live.push_back(c);
-  }
-  if (n >= live.size()) {
-    why = fmt::format("there is no {}#{} ({} live)", typeName, n, live.size());
+  const size_t i = spec->index.value_or(0);
+  if (field.kind == engine::FieldKind::ObjectList && i >= field.size(*spec->component)) {
+    why = fmt::format("{}.{} has {} entries, no [{}]", typeName, field.name, field.size(*spec->component), i);
     return std::nullopt;
   }
-  engine::Component* component = live[n];
-  if (fieldPart.empty()) return Target{&component->object(), component};
-
-  std::string_view fieldName;
-  std::optional<size_t> index;
-  if (!splitIndex(fieldPart, fieldName, index)) {
-    why = "bad field index in '" + std::string(targetText) + "'";
-    return std::nullopt;
-  }
-  const engine::FieldInfo* field = info->field(fieldName);
-  if (!field) {
-    why = fmt::format("{} has no field {}", typeName, fieldName);
-    return std::nullopt;
-  }
-  if (field->kind != engine::FieldKind::Object && field->kind != engine::FieldKind::ObjectList) {
-    why = fmt::format("{}.{} is not a reference to an object", typeName, fieldName);
-    return std::nullopt;
-  }
-  size_t i = index.value_or(0);
-  if (field->kind == engine::FieldKind::ObjectList && i >= field->size(*component)) {
-    why = fmt::format("{}.{} has {} entries, no [{}]", typeName, fieldName, field->size(*component), i);
-    return std::nullopt;
-  }
-  engine::SceneObject* object = field->object(*component, i);
-  if (!object) {
-    why = fmt::format("{}.{} refers to nothing", typeName, fieldPart);
+  engine::SceneObject* object = field.object(*spec->component, i);
+  if (!object || object->isPendingDestroy()) {
+    why = fmt::format("{}.{} refers to {}", typeName, targetText.substr(targetText.find('.') + 1),
+                      object ? "an object being destroyed" : "nothing");
     return std::nullopt;
   }
   return Target{object, nullptr};
-}
-
-void Driver::addBuiltins() {
-  auto target = [this](const Args& args, size_t at, std::string& why) -> std::optional<Target> {
-    if (args.size() <= at) {
-      why = "no target given";
-      return std::nullopt;
-    }
-    return resolve(args[at], why);
-  };
-
-  addCommand("quit", [this](const Args&, std::string_view) {
-    quit_ = true;
-    return Answer::done();
-  });
-
-  addCommand("load", [this](const Args& args, std::string_view) {
-    if (args.size() != 1) return Answer::error("usage: load <index | name>");
-    bool requested = false;
-    if (auto index = engine::parseNumber<int>(args[0])) {
-      requested = world_.load(*index);
-    } else {
-      requested = world_.load(args[0]);
-    }
-    if (!requested) return Answer::error("no scene " + args[0]);
-    world_.step();  // the switch happens at the end of this frame, as for the game's own loads
-    return Answer::done();
-  });
-
-  addCommand("scene", [this](const Args&, std::string_view) {
-    const auto& scene = world_.currentScene();
-    return Answer::value(fmt::format("{} {}", scene.name, scene.index));
-  });
-
-  addCommand("step", [this](const Args& args, std::string_view) {
-    auto frames = args.size() == 1 ? engine::parseNumber<int>(args[0]) : std::nullopt;
-    if (!frames || *frames < 0 || *frames > 10'000'000) return Answer::error("usage: step <frames>");
-    world_.stepFrames(*frames);
-    return Answer::done();
-  });
-
-  addCommand("wait", [this](const Args& args, std::string_view) {
-    auto seconds = args.size() == 1 ? engine::parseNumber<double>(args[0]) : std::nullopt;
-    if (!seconds || *seconds < 0 || *seconds > 100'000) return Answer::error("usage: wait <seconds>");
-    world_.runFor(*seconds);
-    return Answer::done();
-  });
-
-  addCommand("tap", [target](const Args& args, std::string_view) {
-    std::string why;
-    auto t = target(args, 0, why);
-    if (!t) return Answer::error(why);
-    auto* button = widgetOf<engine::ui::Button>(*t);
-    if (!button) return Answer::error(t->object->path() + " has no button");
-    if (!button->isActiveAndEnabled()) return Answer::error(t->object->path() + " is not active");
-    if (!button->interactable) return Answer::error(t->object->path() + " is not interactable");
-    button->click();
-    return Answer::done();
-  });
-
-  addCommand("type", [target](const Args& args, std::string_view rest) {
-    std::string why;
-    auto t = target(args, 0, why);
-    if (!t) return Answer::error(why);
-    auto* input = widgetOf<engine::ui::TextInput>(*t);
-    if (!input) return Answer::error(t->object->path() + " has no text input");
-    input->setText(std::string(restAfter(rest, 1)));
-    input->endEdit();
-    return Answer::done();
-  });
-
-  addCommand("activate", [target](const Args& args, std::string_view) {
-    std::string why;
-    auto t = target(args, 0, why);
-    if (!t) return Answer::error(why);
-    if (args.size() != 2 || (args[1] != "1" && args[1] != "0"))
-      return Answer::error("usage: activate <target> 1|0");
-    t->object->setActive(args[1] == "1");
-    return Answer::done();
-  });
-
-  addCommand("interactable", [target](const Args& args, std::string_view) {
-    std::string why;
-    auto t = target(args, 0, why);
-    if (!t) return Answer::error(why);
-    auto* button = widgetOf<engine::ui::Button>(*t);
-    if (!button) return Answer::error(t->object->path() + " has no button");
-    return Answer::value(button->interactable ? "1" : "0");
-  });
-
-  addCommand("call", [target](const Args& args, std::string_view rest) {
-    std::string why;
-    auto t = target(args, 0, why);
-    if (!t) return Answer::error(why);
-    if (args.size() < 2) return Answer::error("usage: call <target> <Operation> [argument]");
-    const std::string& opName = args[1];
-    engine::Component* component = t->component ? t->component : componentWithOp(*t->object, opName);
-    if (!component)
-      return Answer::error(fmt::format("no component of {} has an operation {}", t->object->path(), opName));
-    const engine::OpInfo* op = component->typeInfo().op(opName);
-    if (!op) return Answer::error(fmt::format("{} has no operation {}", component->typeName(), opName));
-    std::string_view argText = restAfter(rest, 2);
-    auto arg = engine::parseArg(op->arg, argText);
-    if (!arg) {
-      return Answer::error(
-          fmt::format("{}.{} cannot take the argument '{}'", component->typeName(), opName, argText));
-    }
-    auto result = op->invoke(*component, *arg);
-    return result ? Answer::value(std::to_string(*result)) : Answer::done();
-  });
-
-  addCommand("text", [target](const Args& args, std::string_view) {
-    std::string why;
-    auto t = target(args, 0, why);
-    if (!t) return Answer::error(why);
-    if (auto* label = widgetOf<engine::ui::Label>(*t)) return Answer::value(label->text);
-    if (auto* input = widgetOf<engine::ui::TextInput>(*t)) return Answer::value(input->text());
-    return Answer::error(t->object->path() + " has no label");
-  });
-
-  addCommand("active", [target](const Args& args, std::string_view) {
-    std::string why;
-    auto t = target(args, 0, why);
-    if (!t) return Answer::error(why);
-    return Answer::value(t->object->activeInHierarchy() ? "1" : "0");
-  });
-
-  addCommand("field", [this](const Args& args, std::string_view) {
-    if (args.size() != 1) return Answer::error("usage: field <Type.field | Type#n.field>");
-    const std::string& targetText = args[0];
-    size_t dot = targetText.find('.');
-    if (dot == std::string::npos) return Answer::error("usage: field <Type.field | Type#n.field>");
-    std::string why;
-    auto owner = resolve(std::string_view(targetText).substr(0, dot), why, true);
-    if (!owner) return Answer::error(why);
-    if (!owner->component)
-      return Answer::error("'" + targetText.substr(0, dot) + "' does not name a component type");
-    std::string_view fieldName;
-    std::optional<size_t> index;
-    if (!splitIndex(std::string_view(targetText).substr(dot + 1), fieldName, index))
-      return Answer::error("bad field index in '" + targetText + "'");
-    const engine::FieldInfo* field = owner->component->typeInfo().field(fieldName);
-    if (!field)
-      return Answer::error(fmt::format("{} has no field {}", owner->component->typeName(), fieldName));
-    if (!index) return Answer::value(field->format(*owner->component));
-    if (field->kind != engine::FieldKind::ObjectList)
-      return Answer::error(std::string(fieldName) + " is not a list of objects");
-    if (*index >= field->size(*owner->component))
-      return Answer::error(fmt::format("{} has no entry [{}]", fieldName, *index));
-    engine::SceneObject* object = field->object(*owner->component, *index);
-    return Answer::value(object ? object->path() : std::string());
-  });
-
-  addCommand("count", [this](const Args& args, std::string_view) {
-    if (args.size() != 1) return Answer::error("usage: count <Type>");
-    const engine::TypeInfo* info = engine::findTypeInfo(args[0]);
-    if (!info) return Answer::value("0");  // a type never created has no live components
-    size_t n = 0;
-    for (engine::Component* c : world_.instancesOf(*info)) n += c->object().isPendingDestroy() ? 0 : 1;
-    return Answer::value(std::to_string(n));
-  });
-
-  addCommand("get", [this](const Args& args, std::string_view rest) {
-    if (args.size() < 2) return Answer::error("usage: get int|float|text <key> [default]");
-    const std::string& kind = args[0];
-    const std::string& key = args[1];
-    std::string_view def = restAfter(rest, 2);
-    auto& prefs = world_.prefs();
-    if (kind == "int") {
-      auto d = def.empty() ? std::optional<int>(0) : engine::parseNumber<int>(def);
-      if (!d) return Answer::error("the default of an int key must be an integer");
-      return Answer::value(std::to_string(prefs.getInt(key, *d)));
-    }
-    if (kind == "float") {
-      auto d = def.empty() ? std::optional<float>(0.f) : engine::parseNumber<float>(def);
-      if (!d) return Answer::error("the default of a float key must be a number");
-      return Answer::value(engine::formatFloat(prefs.getFloat(key, *d)));
-    }
-    if (kind == "text") return Answer::value(prefs.getString(key, def));
-    return Answer::error("kind must be int, float or text");
-  });
-
-  addCommand("set", [this](const Args& args, std::string_view rest) {
-    if (args.size() < 2) return Answer::error("usage: set int|float|text <key> <value>");
-    const std::string& kind = args[0];
-    const std::string& key = args[1];
-    std::string_view value = restAfter(rest, 2);
-    auto& prefs = world_.prefs();
-    if (kind == "int") {
-      auto v = engine::parseNumber<int>(value);
-      if (!v) return Answer::error("the value of an int key must be an integer");
-      prefs.setInt(key, *v);
-    } else if (kind == "float") {
-      auto v = engine::parseNumber<float>(value);
-      if (!v) return Answer::error("the value of a float key must be a number");
-      prefs.setFloat(key, *v);
-    } else if (kind == "text") {
-      prefs.setString(key, value);
-    } else {
-      return Answer::error("kind must be int, float or text");
-    }
-    return Answer::done();
-  });
-
-  addCommand("delete", [this](const Args& args, std::string_view) {
-    if (args.size() != 1) return Answer::error("usage: delete <key>");
-    world_.prefs().deleteKey(args[0]);
-    return Answer::done();
-  });
 }
 
 }  // namespace app

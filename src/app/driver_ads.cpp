@@ -22,20 +22,20 @@ bool applyAdSetting(engine::World& world, std::string_view network, std::string_
 
 void addAdCommands(Driver& driver) {
   engine::World& world = driver.world();
-  driver.addCommand("ad", [&world](const Driver::Args& args, std::string_view) {
-    if (args.size() != 3)
-      return Answer::error("usage: ad <pelion|vantor> fill|latency|length|viewer <value>");
-    std::string why;
-    if (!applyAdSetting(world, args[0], args[1], args[2], why)) return Answer::error(why);
-    return Answer::done();
-  });
-  driver.addCommand("net", [&world](const Driver::Args& args, std::string_view) {
-    if (args.size() != 1 || (args[0] != "online" && args[0] != "offline"))
-      return Answer::error("usage: net online|offline");
-    world.app().setReachabilityOverride(args[0] == "online" ? engine::Reachability::ViaLocalAreaNetwork
-                                                            : engine::Reachability::NotReachable);
-    return Answer::done();
-  });
+  driver.addCommand(
+      {"ad", "ad <pelion|vantor> fill|latency|length|viewer <value>", {3}, [&world](const Call& c) {
+         std::string why;
+         if (!applyAdSetting(world, c.words[0], c.words[1], c.words[2], why)) return Answer::error(why);
+         return Answer::done();
+       }});
+  driver.addCommand({"net", "net online|offline", {1}, [&world](const Call& c) {
+                       const std::string& state = c.words[0];
+                       if (state != "online" && state != "offline") return c.usage();
+                       world.app().setReachabilityOverride(state == "online"
+                                                               ? engine::Reachability::ViaLocalAreaNetwork
+                                                               : engine::Reachability::NotReachable);
+                       return Answer::done();
+                     }});
 }
 
 }  // namespace app
