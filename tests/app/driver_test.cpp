@@ -205,7 +205,7 @@ TEST_F(DriverTest, APathOrAnInstanceNumberNeverAnswersForWhatIsBeingDestroyed) {
   ASSERT_EQ(world->instancesOf(engine::typeInfo<SoundManager>()).size(), 2u);
   SoundManager* kept = world->findShared<SoundManager>();
   EXPECT_EQ(run("call SoundManager PlayerDie"), "ok");
-  EXPECT_EQ(kept->audioSourceBtnClicks->oneShots().size(), 1u);
+  EXPECT_EQ(kept->audioSourceBtnClicks->oneShotCount(kept->die), 1u);
   EXPECT_EQ(run("count SoundManager"), "ok 1");
   EXPECT_EQ(run("active SoundManager#1"), "error: there is no SoundManager#1 (1 live)");
 
