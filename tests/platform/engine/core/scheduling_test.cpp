@@ -206,4 +206,52 @@ TEST_F(Scheduling, DestroyingTheOwnerDropsItsCallsAndSequences) {
   EXPECT_EQ(world.find("ticker"), nullptr);
 }
 
+// Writes down, by frame, its per-frame step, the end of a scaled wait and a delayed call.
+class Phases : public engine::Component {
+ public:
+  static constexpr std::string_view kType = "Phases";
+  Phases(std::vector<std::string>& journal, std::string id) : journal_(journal), id_(std::move(id)) {}
+  void Note() { write("call"); }
+  engine::Sequence waitThenNote(double s) {
+    co_await engine::seconds(s);
+    write("sequence");
+  }
+  static void describe(engine::Describe<Phases>& d) { d.op("Note", &Phases::Note); }
+
+ protected:
+  void onFrame() override { write("frame"); }
+
+ private:
+  void write(std::string_view what) {
+    journal_.push_back(id_ + " " + std::string(what) + "@" + std::to_string(world().time().frame()));
+  }
+  std::vector<std::string>& journal_;
+  std::string id_;
+};
+
+TEST(SchedulingOrder, AFrameRunsStepsThenSequencesThenDelayedCallsThenTimedRemovals) {
+  std::vector<std::string> journal;
+  engine::WorldConfig config;
+  config.fixedStepNs = 25'000'000;  // 0.1 s is exactly 4 frames
+  engine::World world(config);
+  // The call is asked for before the sequence starts and the removal falls on the same moment: the
+  // sequence still goes first, and the removal comes after both.
+  auto& exact = world.createObject("exact").add<Phases>(journal, "a");
+  exact.callLater("Note", 0.1);
+  exact.startSequence(exact.waitThenNote(0.1));
+  world.destroy(exact.object(), 0.1);
+  // A nanosecond past a frame waits for the next one.
+  auto& later = world.createObject("later").add<Phases>(journal, "b");
+  later.callLater("Note", 0.100'000'001);
+  later.startSequence(later.waitThenNote(0.100'000'001));
+  world.stepFrames(3);
+  journal.clear();
+  world.step();
+  EXPECT_EQ(journal, (std::vector<std::string>{"a frame@4", "b frame@4", "a sequence@4", "a call@4"}));
+  EXPECT_EQ(world.find("exact"), nullptr);
+  journal.clear();
+  world.step();
+  EXPECT_EQ(journal, (std::vector<std::string>{"b frame@5", "b sequence@5", "b call@5"}));
+}
+
 }  // namespace
