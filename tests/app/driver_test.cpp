@@ -68,9 +68,9 @@ TEST_F(DriverTest, CrlfScriptsTabsAndBlankLinesReadAsThePlainScript) {
   for (const std::string& script : {
            std::string("set text Name Ash\r\nload MainMenu\r\ntext MainMenuManager.playerName\r\nget text "
                        "Name\r\nscene\r\n"),
-           std::string(
-               "set\ttext\tName\tAsh\nload\tMainMenu\n\ttext \t MainMenuManager.playerName\t\nget\ttext\tName\n"
-               "scene\n"),
+           std::string("set\ttext\tName\tAsh\nload\tMainMenu\n\ttext \t "
+                       "MainMenuManager.playerName\t\nget\ttext\tName\n"
+                       "scene\n"),
            std::string(
                "\n   \nset text Name Ash\n\t\n\r\nload MainMenu\ntext MainMenuManager.playerName\n\nget text "
                "Name\nscene\n\n"),
@@ -142,13 +142,13 @@ TEST_F(DriverTest, WordsOutsideACommandsShapeAnswerItsUsage) {
   };
   for (const Case& c : {
            Case{"tap", "error: usage: tap <target>"},
-           Case{"tap Canvas/Title Canvas/Title", "error: usage: tap <target>"},
+           Case{"tap Canvas/PrivacyPanel/Title Canvas/PrivacyPanel/Title", "error: usage: tap <target>"},
            Case{"scene now", "error: usage: scene"},
            Case{"step 1 2", "error: usage: step <frames>"},
            Case{"step soon", "error: usage: step <frames>"},
-           Case{"activate Canvas/Title", "error: usage: activate <target> 1|0"},
-           Case{"activate Canvas/Title yes", "error: usage: activate <target> 1|0"},
-           Case{"call Canvas/Title", "error: usage: call <target> <Operation> [arg]"},
+           Case{"activate Canvas/PrivacyPanel/Title", "error: usage: activate <target> 1|0"},
+           Case{"activate Canvas/PrivacyPanel/Title yes", "error: usage: activate <target> 1|0"},
+           Case{"call Canvas/PrivacyPanel/Title", "error: usage: call <target> <Operation> [arg]"},
            Case{"list", "error: usage: list <Type>"},
            Case{"set int Key", "error: the value of an int key must be an integer"},
            Case{"set",
@@ -186,10 +186,9 @@ TEST_F(DriverTest, SetChangesADescribedFieldThroughItsOwnParseStep) {
   EXPECT_EQ(run("field MainMenuManager#0.levelsPerChapter"), "ok 9");
   EXPECT_EQ(run("set SoundManager#0.gamePlay loud\\nmusic"), "ok");
   EXPECT_EQ(world->findShared<SoundManager>()->gamePlay, "loud\nmusic");
-  for (const char* line :
-       {"set MainMenuManager.levelsPerChapter soon", "set MainMenuManager.nothing 1",
-        "set MainMenuManager.playerName Canvas/Title", "set MainMenuManager#4.levelsPerChapter 1",
-        "set MainMenuManager 1"}) {
+  for (const char* line : {"set MainMenuManager.levelsPerChapter soon", "set MainMenuManager.nothing 1",
+                           "set MainMenuManager.playerName Canvas/Title",
+                           "set MainMenuManager#4.levelsPerChapter 1", "set MainMenuManager 1"}) {
     const std::string answer = run(line);
     EXPECT_TRUE(answer.starts_with("error: ")) << line << " -> " << answer;
   }
