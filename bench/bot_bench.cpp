@@ -1,0 +1,37 @@
+// How fast the bot plays: whole campaigns of the first city levels on a fresh profile, one core.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "app/bot.h"
+#include "app/driver.h"
+#include "app/run_options.h"
+
+namespace {
+
+void BM_BotCampaign(benchmark::State& state) {
+  const int levels = static_cast<int>(state.range(0));
+  double gameSeconds = 0;
+  uint64_t seed = 1;
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    auto world = app::makeWorld(app::inMemoryRun());
+    app::Driver driver(*world);
+    driver.execute("set int mode 1");
+    driver.execute("load 2");
+    app::BotOptions options;
+    options.levels = levels;
+    app::Bot bot(*world, driver, options, seed++);
+    std::string why;
+    if (!bot.play([](const app::LevelOutcome&) {}, why)) state.SkipWithError(why.c_str());
+    gameSeconds += world->time().time();
+  }
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  state.counters["campaigns_per_min"] = 60.0 * static_cast<double>(state.iterations()) / wall;
+  state.counters["game_x_real_time"] = gameSeconds / wall;
+}
+BENCHMARK(BM_BotCampaign)->Arg(3)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
