@@ -7,6 +7,9 @@
 
 #include "app/driver.h"
 #include "level/level_controller.h"
+#include "menus/avatar_selection.h"
+#include "menus/level_selection.h"
+#include "menus/loading.h"
 #include "platform/shooter.h"
 #include "profile/keys.h"
 #include "zombies/npc_zombie_ai.h"
@@ -74,33 +77,84 @@ void Bot::wait(double seconds) {
 }
 
 bool Bot::play(const std::function<void(const LevelOutcome&)>& onLevel, std::string& why) {
-  for (int played = 0; played < options_.levels; ++played) {
-    if (!reachLevel(why)) return false;
-    LevelController* level = world_.findObjectOfType<GamePlayController>();
-    if (!level) level = world_.findObjectOfType<GamePlay_Desert>();
-    if (!level) {
-      why = "the level scene has no level controller";
-      return false;
+  std::vector<int> maps;
+  if (options_.map != "desert") maps.push_back(1);
+  if (options_.map != "city") maps.push_back(2);
+  for (size_t m = 0; m < maps.size(); ++m) {
+    for (int played = 0; played < options_.levels; ++played) {
+      if (!reachLevel(maps[m], why)) return false;
+      LevelController* level = world_.findObjectOfType<GamePlayController>();
+      if (!level) level = world_.findObjectOfType<GamePlay_Desert>();
+      LevelOutcome outcome = playLevel(*level);
+      if (outcome.won) takeReward(*level, outcome);
+      outcome.coinsAfter = world_.prefs().getInt(keys::TotalCoins, 0);
+      onLevel(outcome);
+      const bool last = played + 1 == options_.levels;
+      if (!last || m + 1 < maps.size()) leaveLevel(*level, outcome.won, last);
     }
-    LevelOutcome outcome = playLevel(*level);
-    if (outcome.won) takeReward(*level, outcome);
-    outcome.coinsAfter = world_.prefs().getInt(keys::TotalCoins, 0);
-    onLevel(outcome);
-    if (played + 1 < options_.levels) leaveLevel(*level, outcome.won);
   }
   return true;
 }
 
-bool Bot::reachLevel(std::string& why) {
-  // A level scene is running once its controller lives; give it its first frames.
-  for (int frame = 0; frame < 600; ++frame) {
-    if (world_.findObjectOfType<GamePlayController>() || world_.findObjectOfType<GamePlay_Desert>()) {
+const engine::ui::Button* Bot::buttonFor(std::string_view type, std::string_view op, std::optional<int> arg) const {
+  for (const engine::ui::Button* button : world_.findObjectsOfType<engine::ui::Button>()) {
+    if (!button->interactable || !button->object().activeInHierarchy()) continue;
+    for (const engine::ui::Listener& l : button->onClick.all()) {
+      const engine::Component* target = l.target.get();
+      if (!target || l.op != op || (!type.empty() && target->typeName() != type)) continue;
+      const int* value = std::get_if<int>(&l.arg);
+      if (!arg || (value && *value == *arg)) return button;
+    }
+  }
+  return nullptr;
+}
+
+bool Bot::press(std::string_view type, std::string_view op, std::optional<int> arg) {
+  const engine::ui::Button* button = buttonFor(type, op, arg);
+  if (!button || !input_.tap(button->object().path())) return false;
+  // A player's pace between presses.
+  wait(0.3);
+  return true;
+}
+
+bool Bot::menuStep(int map) {
+  if (press("PrivacyPolicy", "Accept")) return true;
+  if (const LoadingMenu* loading = world_.findObjectOfType<LoadingMenu>()) {
+    const engine::ui::Button* go = loading->m_Button.get();
+    const engine::ui::Label* text = loading->m_Text.get();
+    if (go && text && text->text == "Tap to continue" && go->object().activeInHierarchy()) {
+      return input_.tap(go->object().path());
+    }
+    return false;
+  }
+  if (const AvatarSelection* avatar = world_.findObjectOfType<AvatarSelection>()) {
+    const engine::ui::TextInput* name = avatar->nameField.get();
+    if (name && name->object().activeInHierarchy() && name->text.empty()) {
+      input_.type(name->object().path(), "Bot");
+    }
+    if (press("AvatarSelection", "Apply")) return true;
+  }
+  const std::string_view selection = map == 1 ? LevelSelection::kType : LevelSelectionDesert::kType;
+  const int unlocked = world_.prefs().getInt(map == 1 ? keys::LevelNo : keys::LevelNoD, 0);
+  // The next level the selection offers: the highest one unlocked.
+  if (press(selection, "OnLevelClick", std::clamp(unlocked, 0, 9))) return press(selection, "LetsFight") || true;
+  return press("MainMenuManager", "Set_Mode", map);
+}
+
+bool Bot::reachLevel(int map, std::string& why) {
+  // Up to two minutes of game time through whatever screens come.
+  for (int frame = 0; frame < 7200; ++frame) {
+    const LevelController* level = world_.findObjectOfType<GamePlayController>();
+    if (!level) level = world_.findObjectOfType<GamePlay_Desert>();
+    if (level && (map == 1) == playingCity(world_)) {
       wait(1.5);
       return true;
     }
+    if (!level) menuStep(map);
     world_.step();
   }
-  why = fmt::format("no level started (scene {})", world_.currentScene().name);
+  why = fmt::format("no level of the {} started (scene {})", map == 1 ? "city" : "desert",
+                    world_.currentScene().name);
   return false;
 }
 
@@ -278,17 +332,15 @@ void Bot::takeReward(LevelController&, LevelOutcome&) {
   wait(8.0);
 }
 
-void Bot::leaveLevel(LevelController&, bool won) {
-  if (won) {
-    input_.tap("Canvas/CompletePanel/NextButton");
-  } else if (shown("Canvas/FailPanel")) {
-    input_.tap("Canvas/FailPanel/ReplayButton");
-  } else {
-    // Given up: the pause panel's replay.
+void Bot::leaveLevel(LevelController&, bool won, bool toMenu) {
+  const std::string panel = won ? "Canvas/CompletePanel" : shown("Canvas/FailPanel") ? "Canvas/FailPanel" : "";
+  if (panel.empty()) {
+    // Given up: the pause panel has both ways out.
     input_.tap("Canvas/PauseButton");
-    input_.tap("Canvas/PausePanel/ReplayButton");
+    input_.tap(toMenu ? "Canvas/PausePanel/MenuButton" : "Canvas/PausePanel/ReplayButton");
+  } else {
+    input_.tap(panel + (toMenu ? "/MenuButton" : won ? "/NextButton" : "/ReplayButton"));
   }
   world_.step();
 }
-
 }  // namespace app

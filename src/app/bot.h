@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -70,10 +71,19 @@ class Bot {
  private:
   // One level from the level scene's first frame to its end panel; answers the outcome.
   LevelOutcome playLevel(LevelController& level);
-  // Reaches a level scene from wherever the game is, the way a player would.
-  bool reachLevel(std::string& why);
+  // Reaches a level scene of `map` (1 city, 2 desert) from wherever the game is, the way a player would:
+  // through the notice, the menu, the map's level selection (the next level it offers) and fight.
+  bool reachLevel(int map, std::string& why);
+  // One look at the screen outside a level: presses what a player would press next. False when there is
+  // nothing to press (the game is loading or counting down).
+  bool menuStep(int map);
+  // The shown, pressable button whose click runs `op` of a `type` component (with `arg` when given).
+  const engine::ui::Button* buttonFor(std::string_view type, std::string_view op,
+                                      std::optional<int> arg = std::nullopt) const;
+  bool press(std::string_view type, std::string_view op, std::optional<int> arg = std::nullopt);
   void takeReward(LevelController& level, LevelOutcome& outcome);
-  void leaveLevel(LevelController& level, bool won);
+  // On to the next level (a won one), the same again (a lost one), or to the menu.
+  void leaveLevel(LevelController& level, bool won, bool toMenu);
 
   // One frame of fighting.
   void fight(LevelController& level, LevelOutcome& outcome);
