@@ -129,7 +129,7 @@ bool Bot::menuStep(int map) {
   }
   if (const AvatarSelection* avatar = world_.findObjectOfType<AvatarSelection>()) {
     const engine::ui::TextInput* name = avatar->nameField.get();
-    if (name && name->object().activeInHierarchy() && name->text.empty()) {
+    if (name && name->object().activeInHierarchy() && name->text().empty()) {
       input_.type(name->object().path(), "Bot");
     }
     if (press("AvatarSelection", "Apply")) return true;
