@@ -1,10 +1,13 @@
-// How fast the bot plays: whole campaigns of the first city levels on a fresh profile, one core.
+// How fast the bot plays: whole campaigns of the first city levels on a fresh profile, one core; and the
+// report's wall time for 100 such campaigns on every core.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <filesystem>
 
 #include "app/bot.h"
 #include "app/driver.h"
+#include "app/report.h"
 #include "app/run_options.h"
 
 namespace {
@@ -31,6 +34,24 @@ void BM_BotCampaign(benchmark::State& state) {
   state.counters["game_x_real_time"] = gameSeconds / wall;
 }
 BENCHMARK(BM_BotCampaign)->Arg(3)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The whole report as a person runs it: campaigns as programs of their own, one per core at a time.
+void BM_Report(benchmark::State& state) {
+  const std::filesystem::path out = std::filesystem::temp_directory_path() / "gravefire-report-bench";
+  app::ReportOptions options;
+  options.campaigns = static_cast<int>(state.range(0));
+  options.skills = {0.6};
+  options.map = "city";
+  options.outDir = out.string();
+  options.program = GRAVEFIRE_PROGRAM;
+  app::RunOptions run;
+  run.offline = true;
+  for (auto _ : state) {
+    if (app::runReport(run, options) != 0) state.SkipWithError("the report failed");
+  }
+  std::filesystem::remove_all(out);
+}
+BENCHMARK(BM_Report)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 

@@ -2,15 +2,18 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <thread>
 
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 #include <CLI/CLI.hpp>
 
 #include "app/driver.h"
+#include "app/window_run.h"
 #include "profile/keys.h"
 
 namespace app {
@@ -31,6 +34,7 @@ BotCommands addBotCommands(CLI::App& cli, AutoplayOptions& options) {
   commands.replay = cli.add_subcommand("replay", "play a recorded run again headless");
   commands.replay->add_option("file", options.replayPath, "the recording")->required();
   commands.replay->add_flag("--verbose", options.verbose, "print the game's log");
+  commands.replay->add_flag("--window", options.replayWindow, "show the replay in the game's window");
   return commands;
 }
 
@@ -52,6 +56,8 @@ std::string profileSummary(engine::Prefs& prefs) {
 }
 
 namespace {
+
+constexpr std::chrono::microseconds kFrame{16'667};
 
 // A bar on standard error while it is a terminal: levels played of levels asked for.
 void progress(int done, int total) {
@@ -123,8 +129,25 @@ int runReplay(const RunOptions& baseRun, const AutoplayOptions& options) {
   run.adSettings = recording->adSettings;
   auto world = worldFor(run, options.verbose);
   Driver driver(*world);
+  std::unique_ptr<frontend::Window> window;
+  if (options.replayWindow) {
+    window = openGameWindow(*world, why);
+    if (!window) {
+      std::cerr << "replay: no window (" << why << ")\n";
+      return 1;
+    }
+    why.clear();
+  }
   world->loadNow(0);
-  const int refused = replay(*world, driver, *recording, why);
+  // The recorded frames keep their own length; the window only shows them at the game's pace.
+  auto shown = [&window, next = std::chrono::steady_clock::now()]() mutable {
+    window->drawFrame();
+    next += kFrame;
+    std::this_thread::sleep_until(next);
+    return window->pollEvents();
+  };
+  const int refused =
+      replay(*world, driver, *recording, why, window ? std::function<bool()>(shown) : nullptr);
   std::cout << profileSummary(world->prefs());
   if (refused > 0) {
     std::cerr << "replay: " << refused << " inputs were refused; the first at " << why << '\n';

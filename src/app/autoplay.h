@@ -17,6 +17,7 @@ struct AutoplayOptions {
   bool verbose = false;       // the game's log on standard output too
   std::string recordPath;     // autoplay: write every input and the seed here
   std::string replayPath;     // replay: the recording to play again
+  bool replayWindow = false;  // replay: shown in the game's window, at the game's pace
   bool machineLines = false;  // one tab-separated line per level, for the economy report
 };
 

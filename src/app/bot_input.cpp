@@ -124,20 +124,29 @@ std::optional<Recording> Recording::read(std::istream& in, std::string& why) {
   return recording;
 }
 
-int replay(engine::World& world, Driver& driver, const Recording& recording, std::string& why) {
+int replay(engine::World& world, Driver& driver, const Recording& recording, std::string& why,
+           const std::function<bool()>& afterFrame) {
   PlayerInput input(world, driver);
   int refused = 0;
+  bool going = true;
+  auto stepTo = [&](uint64_t frame) {
+    while (going && world.time().frame() < frame) {
+      world.step();
+      if (afterFrame) going = afterFrame();
+    }
+  };
   for (const std::string& entry : recording.inputs) {
     const auto [frameText, line] = firstWord(entry);
     const uint64_t frame = engine::parseNumber<uint64_t>(frameText).value_or(0);
-    while (world.time().frame() < frame) world.step();
+    stepTo(frame);
+    if (!going) return refused;
     std::string reason;
     if (!input.give(line, &reason)) {
       ++refused;
       if (why.empty()) why = fmt::format("frame {}: {}: {}", frame, line, reason);
     }
   }
-  while (world.time().frame() < recording.endFrame) world.step();
+  stepTo(recording.endFrame);
   return refused;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -62,6 +63,9 @@ struct Recording {
 
 // Plays a recording again on the world, frame by frame; answers the number of inputs the game refused
 // (0 when the replay went as the recorded run did).
-int replay(engine::World& world, Driver& driver, const Recording& recording, std::string& why);
+// `afterFrame` runs after each frame the replay steps (to draw it) and ends the replay early by answering
+// false.
+int replay(engine::World& world, Driver& driver, const Recording& recording, std::string& why,
+           const std::function<bool()>& afterFrame = {});
 
 }  // namespace app

@@ -33,6 +33,8 @@ CLI::App* addReportCommand(CLI::App& cli, ReportOptions& options) {
       ->check(CLI::Range(0.0, 1.0));
   report->add_option("--levels", options.levels, "levels of each map in a campaign")
       ->check(CLI::Range(1, 10));
+  report->add_option("--map", options.map, "city, desert or both")
+      ->check(CLI::IsMember({"city", "desert", "both"}));
   report->add_option("--out", options.outDir, "folder for index.html and its pictures")->required();
   report->add_option("--jobs", options.jobs, "campaigns at once (default: one per core)")
       ->check(CLI::Range(0, 1024));
@@ -368,7 +370,7 @@ bool writeReport(const ReportOptions& options, const std::vector<Campaign>& camp
 }
 
 int runReport(const RunOptions& run, const ReportOptions& options) {
-  const std::string self = selfPath();
+  const std::string self = options.program.empty() ? selfPath() : options.program;
   if (self.empty()) {
     std::cerr << "report: cannot find the running program to start campaigns\n";
     return 2;
@@ -393,7 +395,7 @@ int runReport(const RunOptions& run, const ReportOptions& options) {
                     "autoplay",
                     "--machine",
                     "--map",
-                    "both",
+                    options.map,
                     "--levels",
                     std::to_string(options.levels),
                     "--skill",

@@ -16,9 +16,11 @@ namespace app {
 struct ReportOptions {
   int campaigns = 10;  // bot campaigns for each skill
   std::vector<double> skills{0.3, 0.6, 0.9};
-  int levels = 3;      // levels of each map in a campaign
-  std::string outDir;  // index.html and its pictures go here
-  int jobs = 0;        // campaigns at once; 0: one per core
+  int levels = 3;            // levels of each map in a campaign
+  std::string map = "both";  // the maps a campaign goes through: city, desert or both
+  std::string outDir;        // index.html and its pictures go here
+  int jobs = 0;              // campaigns at once; 0: one per core
+  std::string program;       // the game to start for each campaign; empty: the running one
 };
 
 CLI::App* addReportCommand(CLI::App& cli, ReportOptions& options);
