@@ -20,8 +20,7 @@ void BM_BotCampaign(benchmark::State& state) {
   for (auto _ : state) {
     auto world = app::makeWorld(app::inMemoryRun());
     app::Driver driver(*world);
-    driver.execute("set int mode 1");
-    driver.execute("load 2");
+    driver.execute("load 0");
     app::BotOptions options;
     options.levels = levels;
     app::Bot bot(*world, driver, options, seed++);

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "app/driver.h"
+#include "content/menu_scenes.h"
 #include "level/level_controller.h"
 #include "menus/avatar_selection.h"
 #include "menus/level_selection.h"
@@ -138,7 +139,9 @@ bool Bot::menuStep(int map) {
   const int unlocked = world_.prefs().getInt(map == 1 ? keys::LevelNo : keys::LevelNoD, 0);
   // The next level the selection offers: the highest one unlocked.
   if (press(selection, "OnLevelClick", std::clamp(unlocked, 0, 9))) return press(selection, "LetsFight") || true;
-  return press("MainMenuManager", "Set_Mode", map);
+  // The map choice, else the way to it from the hub.
+  return press("MainMenuManager", "Set_Mode", map) ||
+         press("MainMenuManager", "ShowGameScreens", static_cast<int>(content::kMapScreen));
 }
 
 bool Bot::reachLevel(int map, std::string& why) {

@@ -10,14 +10,11 @@
 
 namespace {
 
-// A fresh profile's world on the city's first level, as the level selection leaves it.
+// A fresh profile's world at the game's first screen, as a new player sees it.
 struct CityRun {
   std::unique_ptr<engine::World> world = app::makeWorld(app::inMemoryRun());
   app::Driver driver{*world};
-  CityRun() {
-    EXPECT_TRUE(driver.execute("set int mode 1").ok);
-    EXPECT_TRUE(driver.execute("load 2").ok);
-  }
+  CityRun() { EXPECT_TRUE(driver.execute("load 0").ok); }
 };
 
 std::vector<app::LevelOutcome> play(CityRun& run, app::BotOptions options, uint64_t seed,
@@ -50,6 +47,20 @@ TEST(Bot, WinsTheFirstCityLevelsAndTheProfileAgrees) {
   EXPECT_EQ(prefs.getInt(profile::keys::TotalKills, 0), kills);
   EXPECT_EQ(prefs.getInt(profile::keys::TotalCoins, 0), outcomes.back().coinsAfter);
   EXPECT_EQ(prefs.getInt(profile::keys::LevelNo, 0), 3);
+}
+
+TEST(Bot, GoesFromTheCityToTheDesertThroughTheMenus) {
+  CityRun run;
+  app::BotOptions options;
+  options.levels = 1;
+  options.map = "both";
+  const auto outcomes = play(run, options, 3);
+  ASSERT_EQ(outcomes.size(), 2u);
+  EXPECT_EQ(outcomes[0].map, "city");
+  EXPECT_EQ(outcomes[1].map, "desert");
+  for (const auto& o : outcomes) EXPECT_TRUE(o.won) << o.line();
+  EXPECT_EQ(run.world->prefs().getInt(profile::keys::LevelNoD, 0), 1);
+  EXPECT_EQ(outcomes[1].coinsBefore, outcomes[0].coinsAfter);
 }
 
 TEST(Bot, SameSeedSameGameAndAWeakerBotPlaysWorse) {

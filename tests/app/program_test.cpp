@@ -62,7 +62,7 @@ TEST(Program, AutoplayWinsThreeCityLevelsRepeatsBySeedAndReplaysToTheSameProfile
   const auto printed = lines(first.output);
   ASSERT_EQ(printed.size(), 3u) << first.output;
   int kills = 0;
-  int headShots = 0;
+  int headShots = -1;
   int coins = 0;
   for (size_t i = 0; i < printed.size(); ++i) {
     std::smatch m;
@@ -71,7 +71,7 @@ TEST(Program, AutoplayWinsThreeCityLevelsRepeatsBySeedAndReplaysToTheSameProfile
     EXPECT_EQ(m[2], "won");
     EXPECT_EQ(std::stoi(m[5]), coins) << "each level starts with the coins the last one left";
     kills += std::stoi(m[3]);
-    headShots += std::stoi(m[4]);
+    headShots = std::stoi(m[4]);  // the level's own count: each level starts it at 0
     coins = std::stoi(m[6]);
   }
   EXPECT_GT(coins, 0);
