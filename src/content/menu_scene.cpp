@@ -1,5 +1,6 @@
 #include <fmt/format.h>
 
+#include "content/daily_reward_scene.h"
 #include "content/menu_scenes.h"
 #include "content/scenes.h"
 #include "menus/avatar_selection.h"
@@ -175,7 +176,8 @@ SceneObject& buildAvatarPanels(SceneObject& canvas, MainMenuManager& menu, Scene
   return panel;
 }
 
-void buildMainMenuScene(engine::World& world, const LevelData& levels, const MenuData& data) {
+void buildMainMenuScene(engine::World& world, const LevelData& levels, const MenuData& data,
+                        const DailyRewardData& daily) {
   addSharedComponents(world);
   engine::SceneObject& playerModel = world.createObject("PlayerModel");
   playerModel.transform().setPosition({0.f, 0.f, 3.f});
@@ -202,19 +204,20 @@ void buildMainMenuScene(engine::World& world, const LevelData& levels, const Men
   addScreenButton(shop, menu, "BackButton", "Back", kMainScreen, {0.f, 1.f}, {100.f, -50.f});
   SceneObject& settings = buildSettingsPanel(world, canvas, menu);
   SceneObject& avatar = buildAvatarPanels(canvas, menu, main, playerModel, data);
-  // The daily reward's window builds into this place; it stays hidden until the reward opens.
-  addMenuPanel(canvas, "DailyRewardWindow", {900.f, 600.f});
   menu.gameScreens = {main, maps, city, desert, weapons, shop, settings, avatar};
   menu.menuPanel = main;
   buildHeader(canvas, menu);
+  buildDailyRewardWindow(world, daily);
 }
 
 }  // namespace
 
 void registerMainMenuScene(engine::World& world, std::shared_ptr<const LevelData> levels,
-                           std::shared_ptr<const MenuData> menuData) {
-  world.scenes().add(kMainMenuScene, std::string(kMainMenuName),
-                     [levels, menuData](engine::World& w) { buildMainMenuScene(w, *levels, *menuData); });
+                           std::shared_ptr<const MenuData> menuData,
+                           std::shared_ptr<const DailyRewardData> daily) {
+  world.scenes().add(kMainMenuScene, std::string(kMainMenuName), [levels, menuData, daily](engine::World& w) {
+    buildMainMenuScene(w, *levels, *menuData, *daily);
+  });
 }
 
 }  // namespace content

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string_view>
 
+#include "content/daily_reward_data.h"
 #include "content/level_data.h"
 #include "content/menu_data.h"
 #include "menus/loading.h"
@@ -39,7 +40,8 @@ enum MenuScreen : int {
 // Scene 0, the privacy notice, and scene 1, the way into the menu.
 void registerStartScenes(engine::World& world, std::shared_ptr<const MenuData> menuData);
 void registerMainMenuScene(engine::World& world, std::shared_ptr<const LevelData> levels,
-                           std::shared_ptr<const MenuData> menuData);
+                           std::shared_ptr<const MenuData> menuData,
+                           std::shared_ptr<const DailyRewardData> daily);
 
 // The two maps' level selections, built into their panels of the main menu.
 void buildLevelSelections(engine::SceneObject& city, engine::SceneObject& desert, MainMenuManager& menu,

@@ -17,7 +17,8 @@ void registerScenes(engine::World& world, const std::filesystem::path& contentDi
     auto menus = std::make_shared<const MenuData>(loadMenuData(contentDir, LevelData::kLevelsPerMap));
     registerStartScenes(world, menus);
     registerLevelScenes(world, levels);
-    registerMainMenuScene(world, levels, menus);
+    auto daily = std::make_shared<const DailyRewardData>(loadDailyRewardData(contentDir));
+    registerMainMenuScene(world, levels, menus, daily);
   } catch (const DataError& e) {
     world.log().error(e.what());
     throw;

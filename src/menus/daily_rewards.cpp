@@ -1,6 +1,7 @@
 #include "menus/daily_rewards.h"
 
 #include <cstdlib>
+#include <exception>
 
 #include "profile/keys.h"
 #include "profile/profile.h"
@@ -10,6 +11,9 @@ namespace {
 namespace chr = std::chrono;
 
 constexpr TimeSpan kDay = chr::hours(24);
+// Time services answer to the minute; the device's seconds fill in the rest, so a restart may read a few
+// seconds before a claim made a moment ago.
+constexpr TimeSpan kNetworkResolution = chr::minutes(1);
 // A testing offset beyond a century is no offset anyone set: the stored value is damaged.
 constexpr int kMaxDebugHours = 24 * 366 * 100;
 
@@ -71,6 +75,23 @@ void DailyRewards::CheckRewards() {
   lastRewardTime = *parsed;
   // Between absolute moments: a change of time zone or summer time moves neither end.
   const TimeSpan elapsed = claimMoment() - lastRewardTime;
+  if (elapsed < -kNetworkResolution && useCloudClock) {
+    // A network time is the one the game trusts: a claim after it is not one it made, so nothing opens
+    // until that moment has passed, and the stored claim stays as it is.
+    log().errorf(
+        "daily reward: the network time {} is before the last claim \"{}\"; nothing can be claimed until "
+        "it has passed",
+        reward_time::toRoundTrip(claimMoment()), lastClaim);
+    days = 0;
+    availableReward = 0;
+    return;
+  }
+  if (elapsed <= -kDay) {
+    log().errorf(
+        "daily reward: the last claim \"{}\" lies ahead of the clock ({}); the time is counted by its "
+        "distance",
+        lastClaim, reward_time::toRoundTrip(claimMoment()));
+  }
   days = static_cast<int>((elapsed < TimeSpan{0} ? -elapsed : elapsed) / kDay);
   if (days == 0) {
     availableReward = 0;
@@ -89,11 +110,21 @@ void DailyRewards::CheckRewards() {
 void DailyRewards::ClaimPrize() {
   if (availableReward >= 1) {
     const int day = availableReward;
-    onClaimPrize.raise(day);
-    log().infof("ID {} Reward [Reward] Claimed!", instanceId);
-    prefs().setInt(GetLastRewardKey(), day);
-    prefs().setString(GetLastRewardTimeKey(), reward_time::toRoundTrip(claimMoment()));
-    prefs().setInt(GetDebugTimeKey(), static_cast<int>(chr::duration_cast<chr::hours>(debugTime).count()));
+    // The grant and the claim are stored as one: a kill between them, or a grant that fails half-way,
+    // leaves either both or neither, so a day is never granted twice nor claimed without its grant.
+    try {
+      prefs().transaction([&] {
+        onClaimPrize.raise(day);
+        prefs().setInt(GetLastRewardKey(), day);
+        prefs().setString(GetLastRewardTimeKey(), reward_time::toRoundTrip(claimMoment()));
+        prefs().setInt(GetDebugTimeKey(),
+                       static_cast<int>(chr::duration_cast<chr::hours>(debugTime).count()));
+      });
+      log().infof("ID {} Reward [Reward] Claimed!", instanceId);
+    } catch (const std::exception& e) {
+      log().errorf("daily reward: the claim of day {} failed ({}); nothing was granted or stored", day,
+                   e.what());
+    }
   } else if (availableReward == 0) {
     log().error("Error! The player is trying to claim the same reward twice.");
   }

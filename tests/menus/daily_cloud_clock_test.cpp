@@ -170,6 +170,27 @@ TEST_F(NetworkTime, TheReturnFromTheBackgroundAddsTheTimeAway) {
   EXPECT_LT(r.GetTimeDifference(), TimeSpan{0});
 }
 
+TEST_F(NetworkTime, ANetworkTimeBeforeTheLastClaimOpensNothingAndKeepsTheClaim) {
+  const char* const claim = "2026-12-26T09:00:00.0000000Z";  // two days after the service's answer
+  world.prefs().setInt("LastReward", 3);
+  world.prefs().setString("LastRewardTime", claim);
+  service("minutes", "/now", {200, kMinuteAnswer});
+  DailyRewards& r = *start().front();
+  EXPECT_FALSE(r.isErrorConnect);
+  EXPECT_EQ(r.availableReward, 0);
+  EXPECT_TRUE(world.log().memory().contains(
+      "daily reward: the network time 2026-12-24T09:29:17.0000000Z is before the last claim "
+      "\"2026-12-26T09:00:00.0000000Z\"; nothing can be claimed until it has passed"));
+  r.ClaimPrize();
+  EXPECT_EQ(world.prefs().getString("LastRewardTime"), claim);
+  EXPECT_EQ(world.prefs().getInt("LastReward"), 3);
+  // Once the network time has passed the claim, the rule runs as ever.
+  r.OnApplicationPause(true);
+  clock->advance(chr::hours(72));  // a day and a half-hour after the claim
+  r.OnApplicationPause(false);
+  EXPECT_EQ(r.availableReward, 4);
+}
+
 TEST_F(NetworkTime, AComponentThatGoesWhileAskingLeavesTheAskingToTheNext) {
   service("slowish", "/now", {200, kMinuteAnswer, 300ms});
   world.scenes().add(1, "first", [this](engine::World& w) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include <date/date.h>
 
 #include "menus/daily_rewards.h"
@@ -213,6 +215,42 @@ TEST_F(Cycle, ADamagedProfileRestartsTheCycleWithAnErrorLine) {
     r->ClaimPrize();
     EXPECT_EQ(world.prefs().getInt("LastReward"), 1);
   }
+}
+
+TEST_F(Cycle, AGrantThatFailsHalfWayStoresNeitherItNorTheClaim) {
+  DailyRewards& r = start();
+  bool fail = true;
+  r.onClaimPrize.add([&](int day) {
+    world.prefs().setInt("TotalCoins", world.prefs().getInt("TotalCoins") + 500 * day);
+    if (fail) throw std::runtime_error("the menu is gone");
+  });
+  r.ClaimPrize();
+  EXPECT_EQ(world.prefs().getInt("TotalCoins"), 0);
+  EXPECT_EQ(world.prefs().getString("LastRewardTime", "none"), "none");
+  EXPECT_TRUE(
+      logged("daily reward: the claim of day 1 failed (the menu is gone); nothing was granted or stored"));
+  EXPECT_FALSE(logged("ID 0 Reward [Reward] Claimed!"));
+  // The day is still there to claim, once.
+  EXPECT_EQ(r.availableReward, 1);
+  fail = false;
+  r.ClaimPrize();
+  r.ClaimPrize();
+  EXPECT_EQ(world.prefs().getInt("TotalCoins"), 500);
+  EXPECT_EQ(world.prefs().getInt("LastReward"), 1);
+}
+
+TEST_F(Cycle, AClaimStoredFarAheadOfTheClockIsCountedByItsDistanceWithAnErrorLine) {
+  world.prefs().setInt("LastReward", 4);
+  world.prefs().setString("LastRewardTime", "2999-01-01T00:00:00.0000000Z");
+  DailyRewards& r = start();
+  EXPECT_EQ(r.availableReward, 1);
+  EXPECT_EQ(r.lastReward, 0);
+  EXPECT_TRUE(
+      logged("daily reward: the last claim \"2999-01-01T00:00:00.0000000Z\" lies ahead of the clock "
+             "(2026-12-24T10:00:00.0000000+01:00); the time is counted by its distance"));
+  r.ClaimPrize();
+  EXPECT_EQ(claimText(), "2026-12-24T10:00:00.0000000+01:00");
+  EXPECT_EQ(r.availableReward, 0);
 }
 
 TEST_F(Cycle, ADamagedTestingOffsetIsIgnored) {

@@ -140,7 +140,7 @@ TEST_F(MainMenu, TheMenuIsLiveWhileItShowsAndAWindowKeptAcrossLoadsNeverReachesA
 TEST_F(MainMenu, TheDailyRewardsCountdownDayCounterSliderAndBadgeFollowTheReward) {
   run("set int profileset 1");
   openMenu();
-  EXPECT_FALSE(active("Canvas/MainPanel/DailyReward/Badge"));
+  EXPECT_TRUE(active("Canvas/MainPanel/DailyReward/Badge"));  // a fresh profile claims day 1 at once
   struct Case {
     int day, available;
   };
