@@ -290,7 +290,7 @@ void LevelController::ActivateMap(int value) {
 }
 
 void LevelController::Set_Sound() {
-  if (prefs().getInt(keys::Sound, 0) == 1) {
+  if (profile::Profile(prefs(), log()).flag(keys::Sound)) {
     prefs().setInt(keys::Sound, 0);
     show(soundOn, false);
     show(soundOff, true);
@@ -563,7 +563,7 @@ void LevelController::PurchasedBullets() {
     show(noCashPanel, true);
   } else {
     profile.add(keys::TotalCoins, -kBulletPackPrice, 0);
-    profile.add(keys::TotalBullets, kBulletPackBullets, 0);
+    profile.add(keys::TotalBullets, kBulletPackBullets);
     if (shooter::AmmoStore* store = ammoManager.get()) {
       if (shooter::AmmoCounter* bullets = store->counter(kBulletEntry)) bullets->add(kBulletPackBullets);
     }
@@ -590,7 +590,7 @@ void LevelController::PurchasedRockets() {
     show(noCashPanel, true);
   } else {
     profile.add(keys::TotalCoins, -kRocketPackPrice, 0);
-    profile.add(keys::TotalRockets, kRocketPackRockets, 0);
+    profile.add(keys::TotalRockets, kRocketPackRockets);
     if (shooter::AmmoStore* store = ammoManager.get()) {
       if (shooter::AmmoCounter* rockets = store->counter(kRocketEntry)) rockets->add(kRocketPackRockets);
     }
@@ -701,11 +701,11 @@ void LevelController::onShot(shooter::ShooterManager&, shooter::Weapon&, bool ha
 
 bool LevelController::allowAutoReload(shooter::Weapon&) {
   log().info("ReloadWeapon");
-  return prefs().getInt(keys::TotalBullets, 0) >= 1;
+  return profile::Profile(prefs(), log()).get(keys::TotalBullets) >= 1;
 }
 
 bool LevelController::allowReload(shooter::ShooterManager&, shooter::Weapon&) {
-  if (prefs().getInt(keys::TotalBullets, 0) < 0) return false;
+  if (profile::Profile(prefs(), log()).get(keys::TotalBullets) < 0) return false;
   log().info("reload");
   return true;
 }
@@ -717,8 +717,8 @@ void LevelController::afterReloadRequest(shooter::ShooterManager&) {
 std::optional<int> LevelController::refillAmount(shooter::Weapon& weapon, int need) {
   log().info(fmt::format("Need Ammo {}", need));
   // The stored total of the weapon's own kind caps its refill: the rocket launcher's is the rockets'.
-  const int stored = weapon.ammoKind == kRocketEntry ? prefs().getInt(keys::TotalRockets, 0)
-                                                     : prefs().getInt(keys::TotalBullets, 0);
+  const profile::Profile profile(prefs(), log());
+  const int stored = profile.get(weapon.ammoKind == kRocketEntry ? keys::TotalRockets : keys::TotalBullets);
   if (stored < need) return stored;
   return std::nullopt;
 }
@@ -732,7 +732,7 @@ void LevelController::onReloadFinished(shooter::Weapon&) {
 }
 
 bool LevelController::onReloadControl(shooter::ShooterInput&) {
-  if (prefs().getInt(keys::TotalBullets, 0) >= 0) return true;
+  if (profile::Profile(prefs(), log()).get(keys::TotalBullets) >= 0) return true;
   CallOutOffAmmo();
   return false;
 }

@@ -90,8 +90,8 @@ TEST_F(LevelSuppliesTest, ARocketPackAddsTenAndLeavesItsPanelOpenUnderThePopup) 
   const int reserve = store(LevelController::kRocketEntry);
   run("activate Canvas/RocketPackPanel 1");
   run("tap Canvas/RocketPackPanel/BuyButton");
-  // A fresh profile's rocket total is read as 0 by the purchase.
-  EXPECT_EQ(stored("TotalRockets"), 10);
+  // A fresh profile's 5 starting rockets and the pack's 10, as the weapon's store holds them.
+  EXPECT_EQ(stored("TotalRockets"), 15);
   EXPECT_EQ(store(LevelController::kRocketEntry), reserve + 10);
   EXPECT_EQ(run("text Canvas/TotalAmmo"), std::to_string(reserve + 10 - held().loaded));
   EXPECT_TRUE(active("Canvas/RocketPackPanel"));
