@@ -32,9 +32,12 @@ int LevelSelectionScreen::unlocked() const {
 void LevelSelectionScreen::ShowLevels() {
   const int n = unlocked();
   for (size_t i = 0; i < levels.size(); ++i) {
-    engine::SceneObject* level = levels[i].get();
-    if (!level) continue;
-    if (auto* button = level->get<engine::ui::Button>()) button->interactable = static_cast<int>(i) <= n;
+    const bool open = static_cast<int>(i) <= n;
+    if (engine::SceneObject* level = levels[i].get()) {
+      if (auto* button = level->get<engine::ui::Button>()) button->interactable = open;
+    }
+    // A lock shows on the levels still to win, never on one that can be played.
+    if (i < levelsLock.size()) menus::show(levelsLock[i], !open);
   }
 }
 

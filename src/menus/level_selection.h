@@ -38,8 +38,8 @@ class LevelSelectionScreen : public engine::Component {
   std::vector<MissiOnUI> missiOnUI;
   engine::Ref<engine::ui::Label> Star1, Star2, Star3;
   engine::Ref<engine::ui::Label> XP, Coins;
-  std::vector<engine::Ref<engine::SceneObject>> levels;  // button i calls OnLevelClick(i)
-  std::vector<engine::Ref<engine::SceneObject>> levelsLock;
+  std::vector<engine::Ref<engine::SceneObject>> levels;      // button i calls OnLevelClick(i)
+  std::vector<engine::Ref<engine::SceneObject>> levelsLock;  // shown on the levels not yet unlocked
   engine::Ref<engine::SceneObject> loading;
   std::vector<std::string> allAvatar;
   engine::Ref<engine::ui::Image> playerAvatar;

@@ -78,6 +78,7 @@ TEST_F(LevelSelectionTest, OpensWithTheUnlockedLevelsPressableMarkedAndTheHighes
       SCOPED_TRACE(i);
       EXPECT_EQ(run("interactable " + level(map, i)), i <= 3 ? "1" : "0");
       EXPECT_EQ(active(level(map, i) + "/Mark"), i <= 3);
+      EXPECT_EQ(active(level(map, i) + "/Lock"), i > 3);
       EXPECT_EQ(active(level(map, i) + "/Highlight/Selected"), i == 3);
     }
     expectDetails(map, 3);
