@@ -55,6 +55,12 @@ void LoadingMenu::LoadMainMenu() {
   if (asyncOperation) asyncOperation->allowActivation = true;
 }
 
+void LoadingMenu::LoadButton() {
+  stopAllSequences();
+  asyncOperation.reset();
+  startSequence(LoadScene());
+}
+
 engine::Sequence LoadingMenu::LoadScene() {
   co_await engine::nextFrame();
   asyncOperation = beginHeldLoad(world(), kMenuScene);
@@ -71,6 +77,7 @@ engine::Sequence LoadingMenu::LoadScene() {
 
 void LoadingMenu::describe(engine::Describe<LoadingMenu>& d) {
   d.op("LoadMainMenu", &LoadingMenu::LoadMainMenu);
+  d.op("LoadButton", &LoadingMenu::LoadButton);
   d.field("m_Text", &LoadingMenu::m_Text);
   d.field("m_Button", &LoadingMenu::m_Button);
   d.field("loadingImg", &LoadingMenu::loadingImg);

@@ -39,6 +39,8 @@ class LoadingMenu : public engine::Component {
   std::shared_ptr<engine::AsyncLoad> asyncOperation;
 
   void LoadMainMenu();
+  // Begins the load again; the load and progress shown before are dropped.
+  void LoadButton();
   engine::Sequence LoadScene();
   static void describe(engine::Describe<LoadingMenu>& d);
 

@@ -118,6 +118,20 @@ TEST_F(MenuLoading, ShowsTheProgressThenTapToContinueAndWaitsForTheTap) {
   EXPECT_EQ(scene(), "MainMenu");
 }
 
+TEST_F(MenuLoading, LoadButtonBeginsTheLoadAgainFromItsStart) {
+  world.runFor(1.0);
+  ASSERT_EQ(text(), "Tap to continue");
+  loading->LoadButton();
+  world.stepFrames(3);
+  EXPECT_LT(fill(), 0.9f);
+  EXPECT_EQ(text(), loadingProgressText(fill()));
+  world.runFor(1.0);
+  EXPECT_EQ(text(), "Tap to continue");
+  loading->m_Button->click();
+  world.step();
+  EXPECT_EQ(scene(), "MainMenu");
+}
+
 TEST_F(MenuLoading, ATapBeforeTheLoadIsReadyLetsTheMenuTakeOverOnceItIs) {
   world.stepFrames(3);
   loading->m_Button->click();
