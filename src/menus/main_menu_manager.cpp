@@ -41,9 +41,8 @@ MainMenuManager* MainMenuManager::Live(engine::World& world) {
 void MainMenuManager::onActivate() {
   world().sharedRecord<LiveMenu>().menu = this;
   profile::Profile profile(prefs(), log());
-  // The stored graphics quality holds from the start of the game, not only once the settings open; a
-  // level the engine does not have (a damaged profile) is refused with an error line.
-  world().app().setQualityLevel(profile.get(keys::Quality));
+  // The menu may be the first scene of a run (a test, the driver): the stored quality holds here too.
+  menus::applyStoredQuality(world());
   const bool firstRun = !profile.flag(keys::ProfileSet);
   menus::show(avatarPanel, firstRun);
   menus::show(menuPanel, !firstRun);

@@ -11,6 +11,10 @@ std::string avatarPicture(engine::World& world, const std::vector<std::string>& 
   return pictures[profile.index(profile::keys::Avatar, pictures.size()).value_or(0)];
 }
 
+void applyStoredQuality(engine::World& world) {
+  world.app().setQualityLevel(profile::Profile(world.prefs(), world.log()).get(profile::keys::Quality));
+}
+
 SoundManager* sound(engine::World& world, std::string_view use) {
   return world.shared<SoundManager>(use);
 }

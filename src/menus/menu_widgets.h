@@ -27,6 +27,10 @@ inline void setPicture(const engine::Ref<engine::ui::Image>& image, std::string 
 // one, with an error line. Empty when there are no pictures.
 std::string avatarPicture(engine::World& world, const std::vector<std::string>& pictures);
 
+// Puts the stored graphics quality in effect; a level the engine does not have (a damaged profile) is
+// refused with an error line and the quality stays as it is.
+void applyStoredQuality(engine::World& world);
+
 // The shared sound player, or nullptr (with an error line naming `use`) when no scene has held one.
 SoundManager* sound(engine::World& world, std::string_view use);
 // The shared sound player's button click, when there is a sound player.

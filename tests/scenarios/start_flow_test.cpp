@@ -98,6 +98,23 @@ TEST_F(StartFlow, AFreshProfileAcceptsTheNoticeTapsIntoTheMenuNamesItselfAndIsGr
   EXPECT_EQ(run("text MainMenuManager.playerName"), "Player1");
 }
 
+TEST_F(StartFlow, TheStoredGraphicsQualityHoldsFromTheFirstSceneOfEveryStart) {
+  run("set int quality 3");
+  run("load 0");
+  EXPECT_EQ(world->app().qualityLevel(), 3);
+
+  // A level the game does not have (a damaged profile): an error line, and the notice still shows.
+  start(profile);
+  run("set int quality -1");
+  const size_t mark = logMark();
+  run("load 0");
+  EXPECT_EQ(errorsSince(mark), 1u);
+  EXPECT_TRUE(active("Canvas/PrivacyPanel"));
+  run("tap Canvas/PrivacyPanel/AcceptButton");
+  run("step 1");
+  EXPECT_EQ(scene(), "MenuLoading 1");
+}
+
 TEST_F(StartFlow, ReopeningTheAvatarPanelKeepsTheNameUnlessANewOneIsTyped) {
   run("set text Name Sam");
   run("set int profileset 1");
