@@ -59,6 +59,7 @@ Pixmap framed(int w, int h, float radius, float border, vec4 edge, vec4 top, vec
   paint(
       pm, [&](vec2 p) { return roundedBox(p, c, half - vec2(border), std::max(1.f, radius - border)); },
       [&](vec2 p) { return glm::mix(top, bottom, p.y / static_cast<float>(h)); });
+  pm.border = static_cast<int>(std::ceil(radius)) + 2;
   return pm;
 }
 

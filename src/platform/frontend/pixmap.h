@@ -12,6 +12,9 @@ struct Pixmap {
   int width = 0;
   int height = 0;
   std::vector<uint8_t> rgba;
+  // Pixels at each edge drawn at their own size however far the picture stretches (a frame's rounded
+  // corners and border); 0 stretches the whole picture.
+  int border = 0;
 
   Pixmap() = default;
   Pixmap(int w, int h) : width(w), height(h), rgba(static_cast<size_t>(w) * h * 4, 0) {}

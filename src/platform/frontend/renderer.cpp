@@ -188,19 +188,38 @@ Renderer::Renderer(engine::Log& log) : log_(log), text_(log) {
   glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
 
   const unsigned char opaque[4] = {255, 255, 255, 255};
-  white_ = uploadRgba(opaque, 1, 1, false);
+  white_.texture = uploadRgba(opaque, 1, 1, false);
 }
 
 Renderer::~Renderer() = default;
 
-GLuint Renderer::picture(const std::string& id) {
-  if (id.empty()) return white_.get();
+const Renderer::Picture& Renderer::picture(const std::string& id) {
+  if (id.empty()) return white_;
   auto it = pictures_.find(id);
   if (it == pictures_.end()) {
     const Pixmap pm = makePicture(id);
-    it = pictures_.emplace(id, uploadRgba(pm.rgba.data(), pm.width, pm.height, false)).first;
+    Picture p{uploadRgba(pm.rgba.data(), pm.width, pm.height, false), pm.width, pm.height, pm.border};
+    it = pictures_.emplace(id, std::move(p)).first;
   }
-  return it->second.get();
+  return it->second;
+}
+
+void Renderer::framedQuad(glm::vec4 rect, const Picture& p, glm::vec4 colour) {
+  // Nine pieces: the corners at one canvas pixel a texel (smaller when the rect is too small for them),
+  // the edges stretched along, the middle both ways.
+  const float b = static_cast<float>(p.border);
+  const float corner = std::min({b, rect.z / 2.f, rect.w / 2.f});
+  const float xs[4] = {rect.x, rect.x + corner, rect.x + rect.z - corner, rect.x + rect.z};
+  const float ys[4] = {rect.y, rect.y + corner, rect.y + rect.w - corner, rect.y + rect.w};
+  const float us[4] = {0.f, b / static_cast<float>(p.width), 1.f - b / static_cast<float>(p.width), 1.f};
+  const float vs[4] = {0.f, b / static_cast<float>(p.height), 1.f - b / static_cast<float>(p.height), 1.f};
+  for (int row = 0; row < 3; ++row) {
+    for (int col = 0; col < 3; ++col) {
+      const glm::vec4 piece{xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]};
+      if (piece.z <= 0.f || piece.w <= 0.f) continue;
+      quad(piece, p.texture.get(), colour, {us[col], vs[row], us[col + 1] - us[col], vs[row + 1] - vs[row]});
+    }
+  }
 }
 
 void Renderer::draw(const SceneView& scene, const std::vector<UiItem>& items, Viewport viewport,
@@ -307,8 +326,13 @@ void Renderer::drawItem(const UiItem& item, Viewport viewport) {
             static_cast<int>(std::ceil(clip.z * s)), static_cast<int>(std::ceil(clip.w * s)));
   if (item.kind == UiItem::Kind::Picture) {
     if (item.fill <= 0.f || item.colour.a <= 0.f) return;
+    const Picture& p = picture(item.picture);
+    if (p.border > 0 && item.fill >= 1.f) {
+      framedQuad(item.rect, p, item.colour);
+      return;
+    }
     const glm::vec4 rect{item.rect.x, item.rect.y, item.rect.z * item.fill, item.rect.w};
-    quad(rect, picture(item.picture), item.colour, {0.f, 0.f, item.fill, 1.f});
+    quad(rect, p.texture.get(), item.colour, {0.f, 0.f, item.fill, 1.f});
     return;
   }
   const int pixelSize = std::max(6, static_cast<int>(std::lround(static_cast<float>(item.fontSize) * s)));
@@ -336,15 +360,15 @@ void Renderer::drawCrosshair(Viewport viewport) {
   for (int pass = 0; pass < 2; ++pass) {
     const float pad = pass == 0 ? 1.f : 0.f;
     const glm::vec4 colour = pass == 0 ? dark : light;
-    quad({c.x - 14.f - pad, c.y - 1.f - pad, 10.f + 2 * pad, 2.f + 2 * pad}, white_.get(), colour,
+    quad({c.x - 14.f - pad, c.y - 1.f - pad, 10.f + 2 * pad, 2.f + 2 * pad}, white_.texture.get(), colour,
          {0, 0, 1, 1});
-    quad({c.x + 4.f - pad, c.y - 1.f - pad, 10.f + 2 * pad, 2.f + 2 * pad}, white_.get(), colour,
+    quad({c.x + 4.f - pad, c.y - 1.f - pad, 10.f + 2 * pad, 2.f + 2 * pad}, white_.texture.get(), colour,
          {0, 0, 1, 1});
-    quad({c.x - 1.f - pad, c.y - 14.f - pad, 2.f + 2 * pad, 10.f + 2 * pad}, white_.get(), colour,
+    quad({c.x - 1.f - pad, c.y - 14.f - pad, 2.f + 2 * pad, 10.f + 2 * pad}, white_.texture.get(), colour,
          {0, 0, 1, 1});
-    quad({c.x - 1.f - pad, c.y + 4.f - pad, 2.f + 2 * pad, 10.f + 2 * pad}, white_.get(), colour,
+    quad({c.x - 1.f - pad, c.y + 4.f - pad, 2.f + 2 * pad, 10.f + 2 * pad}, white_.texture.get(), colour,
          {0, 0, 1, 1});
-    quad({c.x - 1.f - pad, c.y - 1.f - pad, 2.f + 2 * pad, 2.f + 2 * pad}, white_.get(), colour,
+    quad({c.x - 1.f - pad, c.y - 1.f - pad, 2.f + 2 * pad, 2.f + 2 * pad}, white_.texture.get(), colour,
          {0, 0, 1, 1});
   }
 }

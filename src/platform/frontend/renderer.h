@@ -49,7 +49,15 @@ class Renderer {
   void drawCrosshair(Viewport viewport);
   void drawItem(const UiItem& item, Viewport viewport);
   void quad(glm::vec4 rect, GLuint texture, glm::vec4 colour, glm::vec4 uv);
-  GLuint picture(const std::string& id);
+  struct Picture {
+    GlTexture texture;
+    int width = 1;
+    int height = 1;
+    int border = 0;
+  };
+  const Picture& picture(const std::string& id);
+  // A framed picture stretched to `rect` with its corners and edges at their own size.
+  void framedQuad(glm::vec4 rect, const Picture& picture, glm::vec4 colour);
 
   engine::Log& log_;
   std::unique_ptr<GlProgram> boxProgram_;
@@ -61,8 +69,8 @@ class Renderer {
   size_t instanceCapacity_ = 0;
   GlVertexArray emptyArray_;
   GlTexture surfaces_;
-  GlTexture white_;
-  std::map<std::string, GlTexture, std::less<>> pictures_;
+  Picture white_;
+  std::map<std::string, Picture, std::less<>> pictures_;
   TextCache text_;
   std::vector<float> instanceData_;
 };
