@@ -104,6 +104,22 @@ TEST_F(WidgetsTest, DrawsPicturesAndLabelsInTheirColoursAtTheirRects) {
   EXPECT_TRUE(near(p.at(690, 350), kBackground));
 }
 
+// A panel stretched over the whole canvas keeps its frame as thin as on a small one: the border is a few
+// pixels wide at every edge, the inside reaches close to it.
+TEST_F(WidgetsTest, AStretchedPanelKeepsItsBorderAtItsOwnWidth) {
+  addImage(*canvas_, "Small", {100.f, 100.f}, {256.f, 192.f}, glm::vec4(1.f)).picture = "panel";
+  addImage(*canvas_, "Wide", {0.f, 400.f}, {1280.f, 320.f}, glm::vec4(1.f)).picture = "panel";
+  const frontend_test::Pixels p = frame();
+  const glm::vec4 inside = p.at(228, 196);
+  const glm::vec4 edge = p.at(228, 101);
+  EXPECT_FALSE(near(inside, edge, 0.1f));
+  // The same at the wide panel's edges as at the small one's, stretched 5 times across.
+  EXPECT_TRUE(near(p.at(640, 401), edge, 0.05f));
+  EXPECT_TRUE(near(p.at(1, 560), edge, 0.05f));
+  EXPECT_FALSE(near(p.at(10, 560), edge, 0.1f));
+  EXPECT_FALSE(near(p.at(640, 410), edge, 0.1f));
+}
+
 TEST_F(WidgetsTest, AClickOnAButtonRunsItsOperationAndAClickBesideItNothing) {
   addButton(*canvas_, "Button", {500.f, 300.f}, {200.f, 80.f});
   ui::Button& off = addButton(*canvas_, "Disabled", {500.f, 500.f}, {200.f, 80.f});
