@@ -9,6 +9,7 @@
 #include "content/menu_scenes.h"
 #include "level/level_controller.h"
 #include "menus/avatar_selection.h"
+#include "menus/daily_rewards_interface.h"
 #include "menus/level_selection.h"
 #include "menus/loading.h"
 #include "platform/shooter.h"
@@ -97,7 +98,8 @@ bool Bot::play(const std::function<void(const LevelOutcome&)>& onLevel, std::str
   return true;
 }
 
-const engine::ui::Button* Bot::buttonFor(std::string_view type, std::string_view op, std::optional<int> arg) const {
+const engine::ui::Button* Bot::buttonFor(std::string_view type, std::string_view op,
+                                         std::optional<int> arg) const {
   for (const engine::ui::Button* button : world_.findObjectsOfType<engine::ui::Button>()) {
     if (!button->interactable || !button->object().activeInHierarchy()) continue;
     for (const engine::ui::Listener& l : button->onClick.all()) {
@@ -135,10 +137,21 @@ bool Bot::menuStep(int map) {
     }
     if (press("AvatarSelection", "Apply")) return true;
   }
+  if (const DailyRewardsInterface* daily = world_.findObjectOfType<DailyRewardsInterface>()) {
+    // The daily reward's window: claim what is due, take note of the grant, close the window.
+    for (const engine::Ref<engine::ui::Button>& ref :
+         {daily->buttonClaim, daily->buttonCloseReward, daily->buttonClose, daily->buttonCloseWindow}) {
+      const engine::ui::Button* button = ref.get();
+      if (!button || !button->interactable || !button->object().activeInHierarchy()) continue;
+      if (button == daily->buttonClaim.get()) ++dailyClaims_;
+      return input_.tap(button->object().path());
+    }
+  }
   const std::string_view selection = map == 1 ? LevelSelection::kType : LevelSelectionDesert::kType;
   const int unlocked = world_.prefs().getInt(map == 1 ? keys::LevelNo : keys::LevelNoD, 0);
   // The next level the selection offers: the highest one unlocked.
-  if (press(selection, "OnLevelClick", std::clamp(unlocked, 0, 9))) return press(selection, "LetsFight") || true;
+  if (press(selection, "OnLevelClick", std::clamp(unlocked, 0, 9)))
+    return press(selection, "LetsFight") || true;
   // The map choice, else the way to it from the hub.
   return press("MainMenuManager", "Set_Mode", map) ||
          press("MainMenuManager", "ShowGameScreens", static_cast<int>(content::kMapScreen));
@@ -336,7 +349,9 @@ void Bot::takeReward(LevelController&, LevelOutcome&) {
 }
 
 void Bot::leaveLevel(LevelController&, bool won, bool toMenu) {
-  const std::string panel = won ? "Canvas/CompletePanel" : shown("Canvas/FailPanel") ? "Canvas/FailPanel" : "";
+  const std::string panel = won                         ? "Canvas/CompletePanel"
+                            : shown("Canvas/FailPanel") ? "Canvas/FailPanel"
+                                                        : "";
   if (panel.empty()) {
     // Given up: the pause panel has both ways out.
     input_.tap("Canvas/PauseButton");

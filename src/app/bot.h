@@ -67,6 +67,8 @@ class Bot {
   // Plays options.levels levels; `onLevel` hears of each as it ends. Answers false (with the reason)
   // when the game stopped answering the way a player expects (a screen without its buttons).
   bool play(const std::function<void(const LevelOutcome&)>& onLevel, std::string& why);
+  // Daily rewards the bot claimed on its way through the menu.
+  int dailyClaims() const { return dailyClaims_; }
 
  private:
   // One level from the level scene's first frame to its end panel; answers the outcome.
@@ -107,6 +109,7 @@ class Bot {
   double nextErrorAt_ = 0.0;
   double lastSeen_ = 0.0;
   double lastRestock_ = -100.0;
+  int dailyClaims_ = 0;
 };
 
 }  // namespace app

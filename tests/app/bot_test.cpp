@@ -18,12 +18,13 @@ struct CityRun {
 };
 
 std::vector<app::LevelOutcome> play(CityRun& run, app::BotOptions options, uint64_t seed,
-                                    std::vector<std::string>* record = nullptr) {
+                                    std::vector<std::string>* record = nullptr, int* dailyClaims = nullptr) {
   app::Bot bot(*run.world, run.driver, options, seed);
   if (record) bot.recordInto(record);
   std::vector<app::LevelOutcome> outcomes;
   std::string why;
   EXPECT_TRUE(bot.play([&](const app::LevelOutcome& o) { outcomes.push_back(o); }, why)) << why;
+  if (dailyClaims) *dailyClaims = bot.dailyClaims();
   return outcomes;
 }
 
@@ -31,8 +32,12 @@ TEST(Bot, WinsTheFirstCityLevelsAndTheProfileAgrees) {
   CityRun run;
   app::BotOptions options;
   options.levels = 3;
-  const auto outcomes = play(run, options, 7);
+  int claims = 0;
+  const auto outcomes = play(run, options, 7, nullptr, &claims);
   ASSERT_EQ(outcomes.size(), 3u);
+  // A new player's first day is due at once: the bot claims it on its way to the first level.
+  EXPECT_EQ(claims, 1);
+  EXPECT_GT(outcomes[0].coinsBefore, 0) << "the first day's grant, before the first level";
   int kills = 0;
   for (size_t i = 0; i < outcomes.size(); ++i) {
     EXPECT_TRUE(outcomes[i].won) << outcomes[i].line();
