@@ -35,6 +35,8 @@ Skill skillOf(double skill) {
 
 // Below this the bot takes a health pack when it has one.
 constexpr float kLowHealth = 35.f;
+// The longest a reward screen may take to show its way on: half a minute of frames.
+constexpr int kRewardFrames = 1800;
 // Walking pace when no zombie is in sight, metres a second.
 constexpr float kWalkSpeed = 3.f;
 
@@ -343,22 +345,28 @@ void Bot::buy(Supply supply, const std::string& offer, const std::string& panel,
   if (shown(panel + "/WatchButton") && input_.tap(panel + "/WatchButton")) ++outcome.videos;
 }
 
-void Bot::takeReward(LevelController&, LevelOutcome&) {
-  // The reward screen counts its rewards up before its way on is pressable.
-  wait(8.0);
+void Bot::takeReward(LevelController&, LevelOutcome& outcome) {
+  // The reward screen counts its rewards up, offers to double them for a video, and shows its way on
+  // once the total is paid.
+  bool decided = false;
+  for (int frame = 0; frame < kRewardFrames; ++frame) {
+    if (buttonFor("", "NextLevel") || buttonFor("", "GoToMenu")) return;
+    if (!decided && buttonFor("GameComplete", "CallForDoubleReward")) {
+      decided = true;
+      if (std::uniform_real_distribution<>(0.0, 1.0)(random_) < options_.doubleRewardChance &&
+          press("GameComplete", "CallForDoubleReward")) {
+        ++outcome.videos;
+      }
+    }
+    world_.step();
+  }
 }
 
 void Bot::leaveLevel(LevelController&, bool won, bool toMenu) {
-  const std::string panel = won                         ? "Canvas/CompletePanel"
-                            : shown("Canvas/FailPanel") ? "Canvas/FailPanel"
-                                                        : "";
-  if (panel.empty()) {
-    // Given up: the pause panel has both ways out.
-    input_.tap("Canvas/PauseButton");
-    input_.tap(toMenu ? "Canvas/PausePanel/MenuButton" : "Canvas/PausePanel/ReplayButton");
-  } else {
-    input_.tap(panel + (toMenu ? "/MenuButton" : won ? "/NextButton" : "/ReplayButton"));
-  }
-  world_.step();
+  const char* way = toMenu ? "GoToMenu" : won ? "NextLevel" : "ReplayGame";
+  // Given up, the pause panel has both ways out.
+  if (!buttonFor("", way) && shown("Canvas/PauseButton")) input_.tap("Canvas/PauseButton");
+  press("", way);
 }
+
 }  // namespace app
