@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "content/level_scenes.h"
+#include "content/menu_scenes.h"
 #include "content/scenes.h"
 #include "level/activate_map_elements.h"
 #include "level/heal_player.h"
@@ -64,8 +65,9 @@ SceneObject& addOfferPanel(SceneObject& canvas, LevelController& level, std::str
   SceneObject& panel = addPanel(canvas, std::move(name));
   addLabel(panel, "Text", std::move(text), kCentre, {0.f, -120.f});
   addButton(panel, "BuyButton", "Buy", kCentre, {-140.f, 60.f}).onClick.add(level, buy);
-  addButton(panel, "WatchButton", "Watch a video", kCentre, {140.f, 60.f})
-      .onClick.add(level, "WatchAVideo", videoId);
+  Button& watch = addButton(panel, "WatchButton", "Watch a video", kCentre, {140.f, 60.f});
+  watch.onClick.add(level, "WatchAVideo", videoId);
+  guardVideoButton(watch);
   addButton(panel, "CloseButton", "Close", kCentre, {0.f, 160.f}).onClick.add(level, close);
   return panel;
 }
