@@ -40,7 +40,8 @@ engine::Template cardTemplate(bool showRewardName) {
           gift.setActive(false);
           ui.dayGifts.emplace_back(gift);
         }
-        SceneObject& highlight = addUi(card, "Highlight", kCentre, {0.f, 0.f}, kCardSize);
+        // A bar under the claimable card, leaving the card itself in view.
+        SceneObject& highlight = addUi(card, "Highlight", {0.5f, 1.f}, {0.f, 2.f}, {kCardSize.x - 40.f, 8.f});
         highlight.add<engine::ui::Image>().picture = "reward_highlight";
         highlight.setActive(false);
         ui.highlight = *highlight.get<engine::ui::Image>();
@@ -67,6 +68,16 @@ void addRewardPanel(SceneObject& window, DailyRewardsInterface& ui) {
 }
 
 }  // namespace
+
+engine::ui::Button& addDailyRewardButton(SceneObject& parent, glm::vec2 anchor, glm::vec2 position) {
+  engine::ui::Button& button = addButton(parent, "OpenRewardsButton", "Rewards", anchor, position);
+  engine::World& world = parent.world();
+  // The window may be one kept from an earlier visit to the menu: it is looked up when pressed.
+  button.onClick.add([&world] {
+    if (auto* window = world.findObjectOfType<DailyRewardsInterface>()) window->Open();
+  });
+  return button;
+}
 
 SceneObject& buildDailyRewardWindow(engine::World& world, const DailyRewardData& data) {
   SceneObject& root = world.createObject("DailyRewards");

@@ -68,6 +68,7 @@ SceneObject& buildMainPanel(SceneObject& canvas, MainMenuManager& menu, SceneObj
   menu.daySlider = slider;
   menu.rewardAvailableText = addLabel(daily, "Badge", "Reward ready!", kCentre, {0.f, 60.f}, {300.f, 40.f});
   menu.rewardAvailableText->object().setActive(false);
+  addDailyRewardButton(daily, kCentre, {0.f, 110.f});
 
   addScreenButton(main, menu, "PlayButton", "Play", kMapScreen, {0.5f, 1.f}, {0.f, -120.f});
   addScreenButton(main, menu, "WeaponsButton", "Weapons", kWeaponScreen, {0.5f, 1.f}, {-300.f, -120.f});

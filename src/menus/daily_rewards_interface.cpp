@@ -123,6 +123,15 @@ void DailyRewardsInterface::Claim() {
   UpdateUI();
 }
 
+void DailyRewardsInterface::Open() {
+  DailyRewards* rewards = dailyRewards.get();
+  if (!rewards || !rewards->isInitialized || rewards->isErrorConnect) return;
+  UpdateUI();
+  showCanvas(true);
+  SnapToReward();
+  CheckTimeDifference();
+}
+
 void DailyRewardsInterface::AdvanceDay() {
   if (!dailyRewards) return;
   dailyRewards->debugTime += std::chrono::hours(24);
@@ -281,6 +290,7 @@ void DailyRewardsInterface::describe(engine::Describe<DailyRewardsInterface>& d)
   d.op("AddHealthPack", &DailyRewardsInterface::AddHealthPack);
   d.op("ButtonClick", &DailyRewardsInterface::ButtonClick);
   d.op("Claim", &DailyRewardsInterface::Claim);
+  d.op("Open", &DailyRewardsInterface::Open);
   d.op("AdvanceDay", &DailyRewardsInterface::AdvanceDay);
   d.op("AdvanceHour", &DailyRewardsInterface::AdvanceHour);
   d.op("ResetRewards", &DailyRewardsInterface::ResetRewards);

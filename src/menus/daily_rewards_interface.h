@@ -49,6 +49,9 @@ class DailyRewardsInterface : public engine::Component {
   void ButtonClick();
   // The claim button.
   void Claim();
+  // Shows the window again after a close (the menu's rewards button), refreshed; nothing before the
+  // clock is ready or after it failed.
+  void Open();
   // The testing panel's buttons.
   void AdvanceDay();
   void AdvanceHour();

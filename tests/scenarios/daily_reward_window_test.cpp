@@ -89,6 +89,9 @@ TEST_F(DailyRewardWindow, OnTheFirstStartDayOneIsClaimableAndTheMenuFollows) {
   EXPECT_TRUE(active("DailyRewards/Window"));  // kept open
   run("tap " + window("CloseWindowButton"));
   EXPECT_FALSE(active("DailyRewards/Window"));
+  run("tap Canvas/MainPanel/DailyReward/OpenRewardsButton");
+  EXPECT_TRUE(active("DailyRewards/Window"));
+  EXPECT_EQ(timeDue(), "Come back in 23:59:59 for your next reward");
 }
 
 TEST_F(DailyRewardWindow, TheNextDayOpensWhenTheCountdownEnds) {
