@@ -1,13 +1,12 @@
 #include "content/daily_reward_data.h"
 
-#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "content/json_file.h"
+#include "content/data_error_check.h"
 
 namespace {
 
@@ -67,17 +66,8 @@ TEST(DailyRewardDataTest, EachBrokenEntryNamesTheFileTheLineAndTheProblem) {
     ASSERT_NE(at, std::string::npos) << c.from;
     broken.replace(at, std::string_view(c.from).size(), c.to);
     std::ofstream(path) << broken;
-    const size_t blamedAt = broken.find(c.blamed);
-    ASSERT_NE(blamedAt, std::string::npos) << c.blamed;
-    const int line = 1 + static_cast<int>(std::count(broken.begin(), broken.begin() + blamedAt, '\n'));
-    try {
-      content::loadDailyRewardData(dir);
-      ADD_FAILURE() << "accepted";
-    } catch (const content::DataError& e) {
-      EXPECT_EQ(e.file(), path.string());
-      EXPECT_EQ(e.line(), line) << e.what();
-      EXPECT_NE(std::string(e.what()).find(c.problem), std::string::npos) << e.what();
-    }
+    content_testing::expectDataError([&] { content::loadDailyRewardData(dir); }, path, broken, c.blamed,
+                                     c.problem);
   }
   fs::remove_all(dir);
 }

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "content/json_file.h"
+#include "content/data_error_check.h"
 #include "content/level_data.h"
 
 namespace {
@@ -64,16 +64,8 @@ TEST(MenuDataTest, EachBrokenEntryNamesTheFileTheLineAndTheProblem) {
     ASSERT_NE(at, std::string::npos) << c.from;
     broken.replace(at, std::string_view(c.from).size(), c.to);
     std::ofstream(path) << broken;
-    const size_t blamedAt = broken.find(c.blamed);
-    const int line = 1 + static_cast<int>(std::count(broken.begin(), broken.begin() + blamedAt, '\n'));
-    try {
-      content::loadMenuData(dir, content::LevelData::kLevelsPerMap);
-      ADD_FAILURE() << "accepted";
-    } catch (const content::DataError& e) {
-      EXPECT_EQ(e.file(), path.string());
-      EXPECT_EQ(e.line(), line) << e.what();
-      EXPECT_NE(std::string(e.what()).find(c.problem), std::string::npos) << e.what();
-    }
+    content_testing::expectDataError([&] { content::loadMenuData(dir, content::LevelData::kLevelsPerMap); },
+                                     path, broken, c.blamed, c.problem);
   }
   fs::remove_all(dir);
 }
