@@ -239,6 +239,7 @@ LevelData loadLevelData(const std::filesystem::path& contentDir) {
   LevelData data;
   data.zombieKinds = readZombieKinds(contentDir / "data" / "zombies.json");
   data.guns = readGuns(contentDir / "data" / "guns.json");
+  data.offers = readOffers(contentDir / "data" / "offers.json");
   JsonFile levels(contentDir / "data" / "levels.json");
   if (!levels.root().is_object()) levels.fail("", "expected an object with the \"city\" and \"desert\" maps");
   for (const auto& [name, _] : levels.root().items()) {

@@ -10,6 +10,7 @@
 #include <glm/vec3.hpp>
 
 #include "content/json_file.h"
+#include "level/level_offers.h"
 #include "platform/shooter/weapon.h"
 
 namespace content {
@@ -84,9 +85,15 @@ struct LevelData {
   std::vector<LevelInfo> desert;
   std::map<std::string, ZombieKind, std::less<>> zombieKinds;
   std::vector<GunInfo> guns;
+  LevelOffers offers;
 };
 
-// Reads data/levels.json, data/zombies.json, data/guns.json and levels/<map>_<nn>.txt under `contentDir`.
+// Reads data/offers.json: a list of the level's four offers, each once, by the names "bullet pack",
+// "rocket pack", "health pack" and "paid heal".
+LevelOffers readOffers(const std::filesystem::path& path);
+
+// Reads data/levels.json, data/zombies.json, data/guns.json, data/offers.json and levels/<map>_<nn>.txt
+// under `contentDir`.
 // Throws DataError for the first problem found.
 LevelData loadLevelData(const std::filesystem::path& contentDir);
 

@@ -87,7 +87,8 @@ void addIndicators(SceneObject& button, engine::Ref<SceneObject>& on, engine::Re
 
 }  // namespace
 
-void buildLevelHud(engine::World& world, LevelController& level, const std::vector<LevelInfo>& levels) {
+void buildLevelHud(engine::World& world, LevelController& level, const std::vector<LevelInfo>& levels,
+                   const LevelOffers& offers) {
   SceneObject& canvas = addCanvas(world);
 
   // Player card and level counters along the top.
@@ -129,7 +130,8 @@ void buildLevelHud(engine::World& world, LevelController& level, const std::vect
       .onClick.add(level, "PasueGame");
   addButton(canvas, "HealthButton", "Health", {0.f, 1.f}, {100.f, -100.f}, {120.f, 80.f})
       .onClick.add(level, "GetHealth");
-  addButton(canvas, "HealOnCoinsButton", "Heal", {0.f, 1.f}, {240.f, -100.f}, {120.f, 80.f})
+  addButton(canvas, "HealOnCoinsButton", offers.paidHeal.captionText(), {0.f, 1.f}, {240.f, -100.f},
+            {120.f, 80.f})
       .onClick.add(level, "HealOnCoins");
 
   // Notices that vanish by themselves.
@@ -181,7 +183,7 @@ void buildLevelHud(engine::World& world, LevelController& level, const std::vect
   addButton(wait, "CloseButton", "Close", kCentre, {0.f, 80.f}).onClick.add(countdown, "CancelHeal");
   level.waitPanel = wait;
 
-  level.healthPackpanel = addOfferPanel(canvas, level, "HealthPackPanel", "Health pack: 1000 coins",
+  level.healthPackpanel = addOfferPanel(canvas, level, "HealthPackPanel", offers.healthPack.captionText(),
                                         "PurchaseHealth", 1, "CancelHealthPackPanel");
 
   SceneObject& healthFull = addUi(canvas, "HealthFull", {0.5f, 0.4f}, {0.f, 0.f}, {360.f, 60.f});
@@ -189,9 +191,9 @@ void buildLevelHud(engine::World& world, LevelController& level, const std::vect
   hidesAfter(healthFull, 2.f);
   level.healthFull = healthFull;
 
-  level.bulletPackPanel = addOfferPanel(canvas, level, "BulletPackPanel", "200 bullets: 1000 coins",
+  level.bulletPackPanel = addOfferPanel(canvas, level, "BulletPackPanel", offers.bulletPack.captionText(),
                                         "PurchasedBullets", 2, "CancelBulletPanel");
-  level.rocketPackPanel = addOfferPanel(canvas, level, "RocketPackPanel", "10 rockets: 1500 coins",
+  level.rocketPackPanel = addOfferPanel(canvas, level, "RocketPackPanel", offers.rocketPack.captionText(),
                                         "PurchasedRockets", 3, "CancelRocketPanel");
 
   SceneObject& reward = addPanel(canvas, "RewardPopup", {480.f, 240.f});

@@ -142,6 +142,7 @@ void buildLevelScene(engine::World& world, const LevelData& data, bool city) {
   LevelController& controller =
       city ? static_cast<LevelController&>(controllerObject.add<GamePlayController>())
            : controllerObject.add<GamePlay_Desert>();
+  controller.offers = data.offers;
   world.createObject("EnemyRayCast").add<EnemyRayCast>();
 
   const shooter::PlayerRig rig = shooter::buildPlayer(world, playerSpec(data));
@@ -177,7 +178,7 @@ void buildLevelScene(engine::World& world, const LevelData& data, bool city) {
     controller.PlayerPos.emplace_back(start);
   }
 
-  buildLevelHud(world, controller, levels);
+  buildLevelHud(world, controller, levels, data.offers);
 }
 
 }  // namespace

@@ -25,7 +25,9 @@ void registerLevelScenes(engine::World& world, std::shared_ptr<const LevelData> 
 // navigation agent, animation controller, rigid body, sound source and map marker.
 engine::Template zombieTemplate(const ZombieKind& kind);
 
-// The level's interface on a canvas, its panels and buttons wired to `controller` by operation name.
-void buildLevelHud(engine::World& world, LevelController& controller, const std::vector<LevelInfo>& levels);
+// The level's interface on a canvas, its panels and buttons wired to `controller` by operation name; the
+// offers' panels and the paid heal's button carry the captions of `offers`.
+void buildLevelHud(engine::World& world, LevelController& controller, const std::vector<LevelInfo>& levels,
+                   const LevelOffers& offers);
 
 }  // namespace content

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "level/level_offers.h"
 #include "platform/engine.h"
 #include "platform/shooter.h"
+#include "profile/keys.h"
 #include "zombies/zombie_events.h"
 
 class LevelHandler;
@@ -87,6 +91,8 @@ class LevelController : public engine::Component, public shooter::WeaponHooks, p
   std::vector<engine::Ref<NPC_Zombie_AI>> zombies;
   std::vector<engine::Ref<NPC_Zombie_AI>> nPC_Zombie_AIs;
   int newNum = 0;
+  // What the level sells, from the game's offer table; without one nothing is sold.
+  std::optional<LevelOffers> offers;
 
   // --- level set-up
   void PlayerProfile();
@@ -177,7 +183,7 @@ class LevelController : public engine::Component, public shooter::WeaponHooks, p
   // The weapon the displays follow: the one FindWeapon found, else the shooter manager's.
   shooter::Weapon* heldWeapon() const;
   bool holdsRocketLauncher() const;
-  int storeCount(int entry) const;
+  int storeCount(int index) const;
   void showAttention(engine::SceneObject* button, bool pulse);
   void setText(const engine::Ref<engine::ui::Label>& label, const std::string& text);
   void show(const engine::Ref<engine::SceneObject>& object, bool shown);
@@ -187,11 +193,25 @@ class LevelController : public engine::Component, public shooter::WeaponHooks, p
   void buttonClick();
   // The failure sequence: the fail panel 3 s after the defeat.
   engine::Sequence WaitForFail();
-  // Runs an operation of the shared ad component by name (the level library does not link the
-  // advertising one); an error line when no scene has held the component.
   // The shared ad component; nullptr (with an error line naming `use`) when no scene has held one.
   PelionVantorAds* sharedAds(std::string_view use);
   void destroyInputDeviceManager();
+  // The one purchase step of the offers: with more coins than the offer's price, sells it; else shows
+  // noCashPanel. The click sound either way.
+  void purchase(Offer LevelOffers::*row, const std::function<void(const Offer&)>& give);
+  // Takes the price, runs `give`, shows the balance, hides the offer's panel and shows its notice.
+  void sell(const Offer& offer, const std::function<void(const Offer&)>& give);
+  // Adds to a stored total and to its counter of the ammunition store.
+  void addAmmo(profile::keys::IntKey key, int storeEntry, int amount);
+  void showPopup(const std::string& description);
+  // A panel's open or close button: the panel, then the click sound.
+  void showWithClick(const engine::Ref<engine::SceneObject>& panel, bool shown);
+
+  // Entry i of a list of the scene's references; nullptr past its end or when it is empty.
+  template <typename T>
+  static T* entry(const std::vector<engine::Ref<T>>& list, size_t i) {
+    return i < list.size() ? list[i].get() : nullptr;
+  }
 
   const MapTraits& traits_;
   // Set while GameComplete takes the player's last health: the death notification this causes (wired to

@@ -206,6 +206,22 @@ TEST_F(BrokenContentTest, EachBrokenFileNamesItselfTheLineAndTheProblem) {
        "\"VantorAdsId_Ios\" is missing"},
       {"data/ads.json", replaceFirst("\"pelionInitOn\": \"FirstFrame\"", "\"pelionInitOn\": \"Soon\""),
        "\"Soon\"", "\"pelionInitOn\" must be one of \"None\", \"Creation\", \"FirstFrame\", \"Activation\""},
+      {"data/offers.json", replaceFirst("\"price\": 1500,", "\"price\": -1,"), "\"price\": -1",
+       "\"price\" is -1, it must lie in 0..1000000000"},
+      {"data/offers.json", replaceFirst("\"offer\": \"rocket pack\"", "\"offer\": \"ammo crate\""),
+       "\"ammo crate\"",
+       "\"offer\" must be one of \"bullet pack\", \"rocket pack\", \"health pack\", \"paid heal\", not "
+       "\"ammo crate\""},
+      {"data/offers.json", replaceFirst("\"offer\": \"rocket pack\"", "\"offer\": \"bullet pack\""),
+       "\"offer\": \"bullet pack\",\n    \"price\": 1500", "a second \"bullet pack\""},
+      {"data/offers.json", [](std::string) { return std::string("[]"); }, "[]",
+       "the \"bullet pack\" offer is missing"},
+      {"data/offers.json", replaceFirst("\"closes\": \"bulletPackPanel\"", "\"closes\": \"shopPanel\""),
+       "\"shopPanel\"", "\"closes\" names no panel of the level: \"shopPanel\""},
+      {"data/offers.json", replaceFirst("{gives} bullets", "{count} bullets"), "{count} bullets",
+       "\"caption\" may hold only {price} and {gives} in braces"},
+      {"data/offers.json", replaceFirst("\"gives\": 200,", ""), "{\n    \"offer\": \"bullet pack\"",
+       "\"gives\" is missing"},
       {"levels/city_03.txt", replaceFirst("#\n#", "#\n.#"), nullptr, "row is"},
       {"levels/desert_07.txt", [](std::string) { return std::string(); }, nullptr, "at least 3 x 3"},
   };
@@ -249,8 +265,8 @@ TEST_F(BrokenContentTest, EveryReaderRefusesAHugeAnEndlessOrADeeplyNestedFileByN
        },
        ": is not a plain file"},
   };
-  for (const char* file :
-       {"data/levels.json", "data/zombies.json", "data/guns.json", "data/ads.json", "levels/city_04.txt"}) {
+  for (const char* file : {"data/levels.json", "data/zombies.json", "data/guns.json", "data/offers.json",
+                           "data/ads.json", "levels/city_04.txt"}) {
     for (const Case& c : cases) {
       // The nesting limit is the JSON reader's; a map has no brackets to nest.
       if (std::string_view(file).ends_with(".txt") &&

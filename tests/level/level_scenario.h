@@ -21,11 +21,12 @@ class LevelScenario : public ::testing::Test {
   std::unique_ptr<app::Driver> driver;
 
   LevelScenario() { restart(); }
-  // A new run of the game on a fresh profile.
-  void restart() {
+  // A new run of the game on a fresh profile, with the game's data or that of `contentDir`.
+  void restart(const std::string& contentDir = "") {
     driver.reset();
     app::RunOptions options;
     options.inMemoryProfile = true;
+    options.contentDir = contentDir;
     world = app::makeWorld(options);
     driver = std::make_unique<app::Driver>(*world);
   }

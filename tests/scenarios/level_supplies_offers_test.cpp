@@ -1,5 +1,12 @@
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include "content/scenes.h"
 #include "level/heal_player.h"
 #include "level/level_scenario.h"
 #include "menus/sound_manager.h"
@@ -252,6 +259,68 @@ TEST_F(LevelSuppliesTest, OfferPanelsOpenAndCloseWithAClick) {
     EXPECT_FALSE(active(panel));
     EXPECT_EQ(clicks(), before + 2);
   }
+}
+
+// The offers are the game data's table: another table in a copy of the data sells other amounts at other
+// prices, closes other panels, shows other notices and captions, and heals otherwise.
+TEST_F(LevelSuppliesTest, PricesAmountsPanelsNoticesAndCaptionsComeFromTheOfferTable) {
+  namespace fs = std::filesystem;
+  const fs::path dir =
+      fs::temp_directory_path() /
+      ("gravefire_offers_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+  fs::remove_all(dir);
+  fs::copy(content::defaultContentDir(), dir, fs::copy_options::recursive);
+  const std::vector<std::string> rows = {
+      R"({"offer": "paid heal", "price": 10, "gives": 60, "after": 2, "caption": "Heal {price}"})",
+      R"({"offer": "bullet pack", "price": 300, "gives": 50, "notice": "Ok", "caption": "{gives}/{price}"})",
+      R"({"offer": "rocket pack", "price": 400, "gives": 2, "closes": "rocketPackPanel", "caption": "x"})",
+      R"({"offer": "health pack", "price": 20, "gives": 3, "closes": "healthPackpanel", "caption": "P"})",
+  };
+  std::ofstream(dir / "data" / "offers.json", std::ios::trunc)
+      << "[\n"
+      << fmt::format("{}", fmt::join(rows, ",\n")) << "\n]\n";
+  restart(dir.string());
+  SetUp();
+  fs::remove_all(dir);
+
+  EXPECT_EQ(run("text Canvas/BulletPackPanel/Text"), "50/300");
+  EXPECT_EQ(run("text Canvas/RocketPackPanel/Text"), "x");
+  EXPECT_EQ(run("text Canvas/HealOnCoinsButton/Text"), "Heal 10");
+
+  setCoins(300);
+  run("activate Canvas/BulletPackPanel 1");
+  run("tap Canvas/BulletPackPanel/BuyButton");
+  EXPECT_TRUE(active("Canvas/NoCashPanel"));
+  run("activate Canvas/NoCashPanel 0");
+  setCoins(1000);
+  const int bullets = stored("TotalBullets");
+  run("tap Canvas/BulletPackPanel/BuyButton");
+  EXPECT_EQ(stored("TotalCoins"), 700);
+  EXPECT_EQ(stored("TotalBullets"), bullets + 50);
+  EXPECT_TRUE(active("Canvas/BulletPackPanel"));  // this table's bullet pack closes nothing
+  EXPECT_EQ(run("text Canvas/RewardPopup/Description"), "Ok");
+  run("activate Canvas/RewardPopup 0");
+
+  const int rockets = stored("TotalRockets");
+  run("activate Canvas/RocketPackPanel 1");
+  run("tap Canvas/RocketPackPanel/BuyButton");
+  EXPECT_EQ(stored("TotalCoins"), 300);
+  EXPECT_EQ(stored("TotalRockets"), rockets + 2);
+  EXPECT_FALSE(active("Canvas/RocketPackPanel"));
+  EXPECT_FALSE(active("Canvas/RewardPopup"));  // and no notice
+
+  run("activate Canvas/HealthPackPanel 1");
+  run("tap Canvas/HealthPackPanel/BuyButton");
+  EXPECT_EQ(stored("HealthPack"), 3);
+  EXPECT_FALSE(active("Canvas/HealthPackPanel"));
+
+  setHealth(30.f);
+  run("tap Canvas/HealOnCoinsButton");
+  EXPECT_EQ(stored("TotalCoins"), 270);
+  run("wait 1.95");
+  EXPECT_EQ(health(), 30.f);
+  run("wait 0.1");
+  EXPECT_EQ(health(), 60.f);
 }
 
 }  // namespace
