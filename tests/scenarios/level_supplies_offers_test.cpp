@@ -11,6 +11,7 @@
 #include "level/level_scenario.h"
 #include "menus/sound_manager.h"
 #include "platform/ads/ad_networks.h"
+#include "profile/keys.h"
 
 namespace {
 
@@ -301,7 +302,7 @@ TEST_F(LevelSuppliesTest, PricesAmountsPanelsNoticesAndCaptionsComeFromTheOfferT
   EXPECT_EQ(run("text Canvas/RewardPopup/Description"), "Ok");
   run("activate Canvas/RewardPopup 0");
 
-  const int rockets = stored("TotalRockets");
+  const int rockets = number("get int TotalRockets " + std::to_string(profile::keys::TotalRockets.def));
   run("activate Canvas/RocketPackPanel 1");
   run("tap Canvas/RocketPackPanel/BuyButton");
   EXPECT_EQ(stored("TotalCoins"), 300);
