@@ -378,6 +378,25 @@ Pixmap headshotBanner() {
   return pm;
 }
 
+Pixmap highlightRing() {
+  // A glowing frame around what is chosen, open in the middle so that what it rings shows through.
+  Pixmap pm(160, 120);
+  fill(
+      pm,
+      [&](vec2 p) {
+        return std::abs(roundedBox(p, {80.f, 60.f}, {76.f, 56.f}, 12.f)) - 4.f;
+      },
+      vec4(1.f, 0.85f, 0.2f, 0.45f));
+  fill(
+      pm,
+      [&](vec2 p) {
+        return std::abs(roundedBox(p, {80.f, 60.f}, {76.f, 56.f}, 12.f)) - 2.f;
+      },
+      vec4(1.f, 0.92f, 0.4f, 1.f));
+  pm.border = 18;
+  return pm;
+}
+
 Pixmap plainTile(std::string_view id) {
   const vec3 tone = hashColour(id);
   return framed(128, 128, 16.f, 4.f, vec4(tone * 0.5f, 1.f), vec4(tone * 1.1f, 1.f), vec4(tone * 0.85f, 1.f));
@@ -403,6 +422,9 @@ Pixmap makePicture(std::string_view id) {
   if (id == "slider_handle")
     return framed(24, 48, 8.f, 2.f, vec4(0.3f, 0.3f, 0.3f, 1.f), vec4(0.95f, 0.95f, 0.95f, 1.f),
                   vec4(0.75f, 0.75f, 0.78f, 1.f));
+  if (has(id, "highlight")) return highlightRing();
+  if (id.ends_with("_selected")) return bar(vec4(1.f, 0.92f, 0.35f, 1.f), vec4(0.95f, 0.6f, 0.1f, 1.f));
+  if (id.ends_with("_mark")) return star();
   if (id == "screen_blood") return bloodOverlay();
   if (id == "headshot") return headshotBanner();
   if (id == "indicator_on") return dot(vec4(0.2f, 0.85f, 0.25f, 1.f));
