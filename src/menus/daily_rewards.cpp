@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <exception>
 
+#include <fmt/format.h>
+
 #include "profile/keys.h"
 #include "profile/profile.h"
 
@@ -46,15 +48,28 @@ void DailyRewards::restartCycle() {
   lastReward = 0;
 }
 
+void DailyRewards::reportOnce(const std::string& about, const std::string& line) {
+  if (about == reported_) return;
+  reported_ = about;
+  log().error(line);
+}
+
 void DailyRewards::CheckRewards() {
+  // Without a time nothing can be decided: before the clock is ready, or when no time service answered.
+  if (!isInitialized || isErrorConnect) {
+    availableReward = 0;
+    return;
+  }
   const std::string timeKey = GetLastRewardTimeKey();
   const std::string lastClaim = prefs().getString(timeKey);
   const std::string dayKey = GetLastRewardKey();
   lastReward = prefs().getInt(dayKey, 0);
   if (lastReward < 0 || lastReward > static_cast<int>(rewards.size())) {
-    log().errorf(
-        "daily reward: the stored \"{}\" of {} is not a day of the {}-day cycle; it starts again at day 1",
-        dayKey, lastReward, rewards.size());
+    reportOnce(
+        fmt::format("day {}", lastReward),
+        fmt::format("daily reward: the stored \"{}\" of {} is not a day of the {}-day cycle; it starts "
+                    "again at day 1",
+                    dayKey, lastReward, rewards.size()));
     restartCycle();
     return;
   }
@@ -65,9 +80,11 @@ void DailyRewards::CheckRewards() {
   std::string why;
   std::optional<DateTime> parsed = reward_time::parseRoundTrip(lastClaim, &why);
   if (!parsed) {
-    log().errorf(
-        "daily reward: the stored \"{}\" \"{}\" is not a claim time ({}); the cycle starts again at day 1",
-        timeKey, lastClaim, why);
+    reportOnce(
+        "time " + lastClaim,
+        fmt::format("daily reward: the stored \"{}\" \"{}\" is not a claim time ({}); the cycle starts "
+                    "again at day 1",
+                    timeKey, lastClaim, why));
     lastRewardTime = DateTime::MinValue();
     restartCycle();
     return;
@@ -78,19 +95,20 @@ void DailyRewards::CheckRewards() {
   if (elapsed < -kNetworkResolution && useCloudClock) {
     // A network time is the one the game trusts: a claim after it is not one it made, so nothing opens
     // until that moment has passed, and the stored claim stays as it is.
-    log().errorf(
-        "daily reward: the network time {} is before the last claim \"{}\"; nothing can be claimed until "
-        "it has passed",
-        reward_time::toRoundTrip(claimMoment()), lastClaim);
+    reportOnce(
+        "network " + lastClaim,
+        fmt::format("daily reward: the network time {} is before the last claim \"{}\"; nothing can be "
+                    "claimed until it has passed",
+                    reward_time::toRoundTrip(claimMoment()), lastClaim));
     days = 0;
     availableReward = 0;
     return;
   }
   if (elapsed <= -kDay) {
-    log().errorf(
-        "daily reward: the last claim \"{}\" lies ahead of the clock ({}); the time is counted by its "
-        "distance",
-        lastClaim, reward_time::toRoundTrip(claimMoment()));
+    reportOnce("ahead " + lastClaim,
+               fmt::format("daily reward: the last claim \"{}\" lies ahead of the clock ({}); the time is "
+                           "counted by its distance",
+                           lastClaim, reward_time::toRoundTrip(claimMoment())));
   }
   days = static_cast<int>((elapsed < TimeSpan{0} ? -elapsed : elapsed) / kDay);
   if (days == 0) {

@@ -46,4 +46,8 @@ class DailyRewards : public DailyRewardsCore<DailyRewards> {
   // The stored claim moved on by the testing offset: the moment a claim now is stored under.
   DateTime claimMoment() const { return now + debugTime; }
   void restartCycle();
+  // Logs a problem of the stored claim once for each stored value, not at every check of it.
+  void reportOnce(const std::string& about, const std::string& line);
+
+  std::string reported_;
 };

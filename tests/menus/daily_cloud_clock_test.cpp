@@ -191,6 +191,37 @@ TEST_F(NetworkTime, ANetworkTimeBeforeTheLastClaimOpensNothingAndKeepsTheClaim) 
   EXPECT_EQ(r.availableReward, 4);
 }
 
+TEST_F(NetworkTime, NothingIsDecidedBeforeTheTimeIsKnownOrWhenNoServiceAnswered) {
+  world.prefs().setInt("LastReward", 2);
+  world.prefs().setString("LastRewardTime", "2026-12-24T09:00:00.0000000Z");
+  service("slowish", "/now", {200, kMinuteAnswer, 300ms});
+  world.scenes().add(0, "rewards", [this](engine::World& w) {
+    auto& r = w.createObject("DailyRewards").add<DailyRewards>();
+    r.cloudClockList = services;
+    r.rewards.resize(6);
+  });
+  world.loadNow(0);
+  world.step();
+  DailyRewards& r = *world.findObjectOfType<DailyRewards>();
+  ASSERT_FALSE(r.isInitialized);
+  // A window refreshing before the answer: no time yet, so no claim and no complaint about the clock.
+  const size_t before = world.log().memory().total();
+  r.CheckRewards();
+  r.ClaimPrize();
+  EXPECT_EQ(r.availableReward, 0);
+  EXPECT_EQ(world.prefs().getInt("LastReward"), 2);
+  for (const auto& line : world.log().memory().linesSince(before)) {
+    EXPECT_EQ(line.text.find("network time"), std::string::npos) << line.text;
+  }
+  // No service answered: the same.
+  r.isInitialized = true;
+  r.isErrorConnect = true;
+  r.CheckRewards();
+  r.ClaimPrize();
+  EXPECT_EQ(world.prefs().getInt("LastReward"), 2);
+  EXPECT_EQ(world.prefs().getString("LastRewardTime"), "2026-12-24T09:00:00.0000000Z");
+}
+
 TEST_F(NetworkTime, AComponentThatGoesWhileAskingLeavesTheAskingToTheNext) {
   service("slowish", "/now", {200, kMinuteAnswer, 300ms});
   world.scenes().add(1, "first", [this](engine::World& w) {
