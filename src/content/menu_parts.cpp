@@ -12,6 +12,34 @@ engine::SceneObject& addMenuPanel(engine::SceneObject& parent, std::string name,
   return panel;
 }
 
+engine::ui::Label& addCaption(engine::SceneObject& parent, std::string name, std::string text,
+                              glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
+  engine::ui::Label& caption = addLabel(parent, std::move(name), std::move(text), anchor, position, size);
+  caption.fontSize = 18;
+  caption.color = {0.7f, 0.75f, 0.85f, 1.f};
+  return caption;
+}
+
+void addStockLabels(engine::SceneObject& parent, engine::Ref<engine::ui::Label>& coins,
+                    engine::Ref<engine::ui::Label>& bullets, engine::Ref<engine::ui::Label>& healthPacks) {
+  struct Stock {
+    const char* name;
+    const char* caption;
+    float at, captionWidth;  // the number's centre from the right edge, and its caption's width
+    engine::Ref<engine::ui::Label>& label;
+  };
+  const Stock stocks[] = {{"Coins", "Coins", -540.f, 80.f, coins},
+                          {"Bullets", "Bullets", -370.f, 90.f, bullets},
+                          {"HealthPacks", "Health packs", -150.f, 140.f, healthPacks}};
+  constexpr glm::vec2 kRight{1.f, 0.f};
+  constexpr float kNumberWidth = 80.f, kTop = 30.f;
+  for (const Stock& s : stocks) {
+    addCaption(parent, std::string(s.name) + "Caption", s.caption, kRight,
+               {s.at - (kNumberWidth + s.captionWidth) / 2.f, kTop}, {s.captionWidth, 40.f});
+    s.label = addLabel(parent, s.name, "", kRight, {s.at, kTop}, {kNumberWidth, 40.f});
+  }
+}
+
 ButtonAutoEnableDisable& guardVideoButton(engine::ui::Button& button) {
   return button.object().add<ButtonAutoEnableDisable>();
 }

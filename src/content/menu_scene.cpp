@@ -26,12 +26,11 @@ void addScreenButton(SceneObject& parent, MainMenuManager& menu, std::string nam
       .onClick.add(menu, "ShowGameScreens", static_cast<int>(screen));
 }
 
-// The currency header, shown over every panel.
+// The currency header over the hub, the map choice and the smaller panels; the screens that fill the
+// canvas (level selections, weapons, shop) are drawn over it and show their own stocks.
 void buildHeader(SceneObject& canvas, MainMenuManager& menu) {
   SceneObject& header = addUi(canvas, "Header", {0.5f, 0.f}, {0.f, 30.f}, {1280.f, 60.f});
-  menu.totalCashtext = addLabel(header, "Coins", "", {1.f, 0.5f}, {-500.f, 0.f}, {140.f, 40.f});
-  menu.totalBulletsText = addLabel(header, "Bullets", "", {1.f, 0.5f}, {-340.f, 0.f}, {140.f, 40.f});
-  menu.totalhealthPacktext = addLabel(header, "HealthPacks", "", {1.f, 0.5f}, {-180.f, 0.f}, {140.f, 40.f});
+  addStockLabels(header, menu.totalCashtext, menu.totalBulletsText, menu.totalhealthPacktext);
 }
 
 // The hub: profile card, the chapters' progress, the daily reward's countdown and the menu's buttons.
@@ -43,10 +42,14 @@ SceneObject& buildMainPanel(SceneObject& canvas, MainMenuManager& menu, SceneObj
   menu.playerAvatar =
       addUi(card, "Avatar", {0.f, 0.f}, {60.f, 60.f}, {100.f, 100.f}).add<engine::ui::Image>();
   menu.playerName = addLabel(card, "Name", "", {0.f, 0.f}, {260.f, 40.f}, {240.f, 40.f});
-  menu.playerLevel = addLabel(card, "Level", "", {0.f, 0.f}, {260.f, 80.f}, {240.f, 40.f});
-  menu.playerKills = addLabel(card, "Kills", "", {0.f, 0.f}, {100.f, 140.f}, {160.f, 40.f});
-  menu.playerDeath = addLabel(card, "Deaths", "", {0.f, 0.f}, {260.f, 140.f}, {160.f, 40.f});
-  menu.playerHealth = addLabel(card, "Health", "", {0.f, 0.f}, {100.f, 190.f}, {160.f, 40.f});
+  addCaption(card, "LevelCaption", "Level", {0.f, 0.f}, {230.f, 80.f}, {80.f, 40.f});
+  menu.playerLevel = addLabel(card, "Level", "", {0.f, 0.f}, {310.f, 80.f}, {80.f, 40.f});
+  addCaption(card, "KillsCaption", "Kills", {0.f, 0.f}, {50.f, 140.f}, {80.f, 40.f});
+  menu.playerKills = addLabel(card, "Kills", "", {0.f, 0.f}, {130.f, 140.f}, {80.f, 40.f});
+  addCaption(card, "DeathsCaption", "Deaths", {0.f, 0.f}, {230.f, 140.f}, {80.f, 40.f});
+  menu.playerDeath = addLabel(card, "Deaths", "", {0.f, 0.f}, {310.f, 140.f}, {80.f, 40.f});
+  addCaption(card, "HealthCaption", "Health", {0.f, 0.f}, {50.f, 190.f}, {80.f, 40.f});
+  menu.playerHealth = addLabel(card, "Health", "", {0.f, 0.f}, {130.f, 190.f}, {80.f, 40.f});
   addScreenButton(card, menu, "EditButton", "Edit", kAvatarScreen, {1.f, 1.f}, {-70.f, -30.f});
 
   SceneObject& chapters = addUi(main, "Chapters", {0.5f, 0.f}, {0.f, 420.f}, {600.f, 120.f});
@@ -195,6 +198,7 @@ void buildMainMenuScene(engine::World& world, const LevelData& levels, const Men
 
   SceneObject& main = buildMainPanel(canvas, menu, playerModel);
   SceneObject& maps = buildMapPanel(canvas, menu);
+  buildHeader(canvas, menu);
   SceneObject& city = addMenuPanel(canvas, "CityLevelsPanel");
   SceneObject& desert = addMenuPanel(canvas, "DesertLevelsPanel");
   buildLevelSelections(city, desert, menu, levels, data);
@@ -207,7 +211,6 @@ void buildMainMenuScene(engine::World& world, const LevelData& levels, const Men
   SceneObject& avatar = buildAvatarPanels(canvas, menu, main, playerModel, data);
   menu.gameScreens = {main, maps, city, desert, weapons, shop, settings, avatar};
   menu.menuPanel = main;
-  buildHeader(canvas, menu);
   buildDailyRewardWindow(world, daily);
 }
 

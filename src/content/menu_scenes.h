@@ -50,6 +50,13 @@ void buildLevelSelections(engine::SceneObject& city, engine::SceneObject& desert
 // A panel of a menu: a picture behind its children, hidden until a screen shows it.
 engine::SceneObject& addMenuPanel(engine::SceneObject& parent, std::string name,
                                   glm::vec2 size = engine::ui::Rect::kCanvas);
+// A small caption naming the value beside it.
+engine::ui::Label& addCaption(engine::SceneObject& parent, std::string name, std::string text,
+                              glm::vec2 anchor, glm::vec2 position, glm::vec2 size);
+// The coins, bullets and health packs along the top right of a screen ("Coins", "Bullets",
+// "HealthPacks"), each after its caption.
+void addStockLabels(engine::SceneObject& parent, engine::Ref<engine::ui::Label>& coins,
+                    engine::Ref<engine::ui::Label>& bullets, engine::Ref<engine::ui::Label>& healthPacks);
 // Guards a rewarded-video button: after a press it cannot be pressed again for a moment, so that one
 // press asks for one video.
 ButtonAutoEnableDisable& guardVideoButton(engine::ui::Button& button);
