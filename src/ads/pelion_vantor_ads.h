@@ -52,10 +52,11 @@ class PelionVantorAds : public engine::Component, public PelionVantorAdsConfig, 
   void RequestPelionInterstitial();
   void HandleOnInterstitialLoaded(ads::pelion::InterstitialAd& sender, const ads::pelion::AdEventArgs& args);
 
-  // Rewarded videos.
-  void CallVantor_Pelion_RewardeVideo();
+  // Rewarded videos. The Vantor-first request answers whether a video is now shown: a screen registers
+  // its reward only then.
+  bool CallVantor_Pelion_RewardeVideo();
   void CallPelion_Vantor_RewardeVideo();
-  void CallPelionRewardedVideo();
+  bool CallPelionRewardedVideo();
   void VantorRewrdedVideo();
   void RequestPelionRewardBasedVideo();
   void HandleRewardBasedVideoLoaded(ads::pelion::RewardBasedVideoAd& sender,
@@ -72,6 +73,10 @@ class PelionVantorAds : public engine::Component, public PelionVantorAdsConfig, 
                                     const ads::pelion::AdEventArgs& args);
   void HandleRewardBasedVideoLeftApplication(ads::pelion::RewardBasedVideoAd& sender,
                                              const ads::pelion::AdEventArgs& args);
+
+  // A coin reward callback for both networks; no screen calls it. Its coins go to "Coins", not to the
+  // coin balance.
+  void CallPelion_Vantor_BothRewadCallBack(int32_t reward, const std::string& CallBackName);
 
   void LoadScene(const std::string& sceneName);
 

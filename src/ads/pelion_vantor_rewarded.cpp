@@ -13,35 +13,36 @@ bool PelionVantorAds::rewardedLoaded() const {
 
 // ---------------------------------------------------------------- requests
 
-void PelionVantorAds::CallVantor_Pelion_RewardeVideo() {
+bool PelionVantorAds::CallVantor_Pelion_RewardeVideo() {
   if (!IsInternetAvailabel()) {
     toast(kOffline, true);
-    return;
+    return false;
   }
   if (!vantor().isInitialized()) InitializeVantor();
   if (!isPelionInit) InitializePelion();
   if (vantor().isReady(kRewardedPlacement)) {
     vantor().show(kRewardedPlacement);
     testNotice("Vantor RewardedVideo called", false);
-  } else {
-    testNotice("Vantor RewardedVideo failed. Pelion Rewarded Called", false);
-    CallPelionRewardedVideo();
+    return true;
   }
+  testNotice("Vantor RewardedVideo failed. Pelion Rewarded Called", false);
+  return CallPelionRewardedVideo();
 }
 
-void PelionVantorAds::CallPelionRewardedVideo() {
+bool PelionVantorAds::CallPelionRewardedVideo() {
   if (!IsInternetAvailabel()) {
     toast(kOffline, true);
-    return;
+    return false;
   }
   if (!isPelionInit) InitializePelion();
   if (rewardedLoaded()) {
     rewardBasedVideo->show();
     rewardvideo = true;
-  } else {
-    testNotice("Pelion RewardedVideo  function is not ready. Requesting", false);
-    RequestPelionRewardBasedVideo();
+    return true;
   }
+  testNotice("Pelion RewardedVideo  function is not ready. Requesting", false);
+  RequestPelionRewardBasedVideo();
+  return false;
 }
 
 void PelionVantorAds::CallPelion_Vantor_RewardeVideo() {

@@ -230,7 +230,8 @@ void LevelController::HealthPacks() {
 }
 
 void LevelController::ShowCoins() {
-  setText(totalCoinsText, std::to_string(prefs().getInt(keys::TotalCoins, 500)));
+  // The balance every purchase and kill reads: a fresh profile has no coins to show.
+  setText(totalCoinsText, std::to_string(profile::Profile(prefs(), log()).get(keys::TotalCoins)));
 }
 
 void LevelController::ActivateMap(int value) {

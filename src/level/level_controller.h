@@ -239,3 +239,6 @@ class GamePlay_Desert final : public LevelController {
 
 // Whether the stored "mode" names the city map (1); any other value, or none, is the desert.
 bool playingCity(engine::World& world);
+// The level controller of the map the stored "mode" names, active in the running scene; nullptr outside
+// that map's level.
+LevelController* levelControllerOfPlayedMap(engine::World& world);

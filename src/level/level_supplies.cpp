@@ -142,8 +142,10 @@ void LevelController::Active_AI_AfterHeal() {
 }
 
 void LevelController::WatchAVideo(int index) {
-  if (PelionVantorAds* ads = sharedAds("a rewarded video")) ads->CallVantor_Pelion_RewardeVideo();
-  prefs().setInt(keys::AdsCallID, index);
+  // Only a video that is shown can pay: a refused request (offline, nothing loaded) leaves nothing
+  // pending for a later video to pay as well.
+  PelionVantorAds* ads = sharedAds("a rewarded video");
+  if (ads && ads->CallVantor_Pelion_RewardeVideo()) prefs().setInt(keys::AdsCallID, index);
 }
 
 void LevelController::ShowRewardeAdded(std::string description) {

@@ -68,8 +68,9 @@ TEST(DriverAds, NetSetsTheReachabilityTheAdsSee) {
   EXPECT_EQ(d.driver.run("load 0"),
             "log: Internet not Available. Please Connect to Internet\n"
             "log: Internet not Available. Please Connect to Internet\nok");
+  // No video is shown, so the request answers 0.
   EXPECT_EQ(d.driver.run("call PelionVantorAds CallVantor_Pelion_RewardeVideo"),
-            "log: Internet not Available. Please Connect to Internet\nok");
+            "log: Internet not Available. Please Connect to Internet\nok 0");
   EXPECT_EQ(d.driver.run("net online"), "ok");
   EXPECT_NE(d.world->app().reachability(), engine::Reachability::NotReachable);
   EXPECT_EQ(d.driver.run("call PelionVantorAds IsInternetAvailabel"), "ok 1");

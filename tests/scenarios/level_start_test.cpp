@@ -48,7 +48,7 @@ TEST_F(LevelStartTest, AFreshProfileStartsCityLevelZeroWithTheReaderDefaults) {
   run("step 3");
   EXPECT_EQ(store(0), 200);
   EXPECT_EQ(store(3), 5);
-  EXPECT_EQ(run("text Canvas/Coins"), "500");
+  EXPECT_EQ(run("text Canvas/Coins"), "0");
 
   // "TotalBullets" is written back once the held weapon is found, at 1 s.
   run("wait 0.8");

@@ -66,8 +66,8 @@ TEST_F(LevelSuppliesTest, APurchaseNeedsMoreCoinsThanItsPrice) {
     run("tap " + button);
     EXPECT_EQ(active("Canvas/NoCashPanel"), !c.accepted);
     EXPECT_EQ(stored("TotalCoins"), c.accepted ? 1 : c.coins);
-    // A refused purchase leaves the label as the level's start showed it (a fresh profile's 500).
-    EXPECT_EQ(run("text Canvas/Coins"), c.accepted ? "1" : "500");
+    // A refused purchase leaves the label as the level's start showed it (a fresh profile's 0).
+    EXPECT_EQ(run("text Canvas/Coins"), c.accepted ? "1" : "0");
     EXPECT_EQ(clicks(), clicksBefore + 1);
     if (!c.accepted) {
       EXPECT_EQ(stored("TotalBullets"), bullets);
