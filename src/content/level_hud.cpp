@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "content/level_complete_panel.h"
 #include "content/level_scenes.h"
 #include "content/menu_scenes.h"
 #include "content/scenes.h"
@@ -159,12 +160,9 @@ void buildLevelHud(engine::World& world, LevelController& level, const std::vect
   addLabel(fail, "Title", "You died", kCentre, {0.f, -120.f});
   addButton(fail, "ReplayButton", "Replay", kCentre, {-140.f, 120.f}).onClick.add(level, "ReplayGame");
   addButton(fail, "MenuButton", "Menu", kCentre, {140.f, 120.f}).onClick.add(level, "GoToMenu");
-  // The level-complete screen's rewards come with its own component; its way out is here already.
   SceneObject& complete = addPanel(canvas, "CompletePanel", {800.f, 560.f});
   addLabel(complete, "Title", "Level complete", kCentre, {0.f, -220.f});
-  addButton(complete, "MenuButton", "Menu", kCentre, {-260.f, 200.f}).onClick.add(level, "GoToMenu");
-  addButton(complete, "ReplayButton", "Replay", kCentre, {0.f, 200.f}).onClick.add(level, "ReplayGame");
-  addButton(complete, "NextButton", "Next", kCentre, {260.f, 200.f}).onClick.add(level, "NextLevel");
+  addLevelCompleteScreen(complete, level, levels);
   level.gamePanels = {engine::Ref<SceneObject>(pause), engine::Ref<SceneObject>(fail),
                       engine::Ref<SceneObject>(complete)};
 

@@ -207,7 +207,7 @@ TEST_F(LevelOutcomeTest, APauseDuringTheWaitHoldsCompletionBackByItsLength) {
   EXPECT_TRUE(shown("0"));
   EXPECT_EQ(world->time().scale(), 0.f);
   EXPECT_EQ(interstitialRequests(), before + 1);
-  run("wait 10");
+  run("wait 15");
   EXPECT_FALSE(complete());
   run("tap Canvas/PausePanel/ResumeButton");
   EXPECT_FALSE(shown("0"));
@@ -328,6 +328,8 @@ TEST_F(LevelOutcomeTest, NavigationLoadsTheLevelSceneOrTheMenuAtTimeScaleOne) {
     start(c.city, c.level);
     run("call " + controller + " PasueGame");
     run(std::string("activate Canvas/") + c.panel + " 1");
+    // The complete panel's way out shows once its reward has been counted and paid (in real time).
+    if (std::string_view(c.panel) == "CompletePanel") run("wait 15");
     const int clicks = sounds(world->findShared<SoundManager>()->btnClick);
     run(std::string("tap Canvas/") + c.panel + "/" + c.button);
     EXPECT_EQ(world->time().scale(), 1.f);
