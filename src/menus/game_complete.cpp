@@ -85,7 +85,7 @@ void GameComplete::onActivate() {
   totalkillReward = storedZombies() * kKillReward;
   totalGameReward = totalkillReward + missionRewards[level];
   startSequence(waitForMissionReward(missionRewards[level]));
-  if (SoundManager* sound = SoundManager::Instance()) sound->PlayGameComplete();
+  if (auto* sound = world().shared<SoundManager>("the level-complete sound")) sound->PlayGameComplete();
 }
 
 engine::Sequence GameComplete::countUp(LabelField label, int from, int stepMin, int stepMax, int target) {
@@ -116,13 +116,9 @@ engine::Sequence GameComplete::waitFortotalReward() {
 }
 
 void GameComplete::CallForDoubleReward() {
-  PelionVantorAds* ads = PelionVantorAds::Instance();
-  if (!ads) {
-    log().error("GameComplete: no ad component for the double reward");
-    return;
-  }
+  PelionVantorAds* ads = world().shared<PelionVantorAds>("the double reward's video");
   // Registered only for a video that is shown: a refused request leaves nothing pending.
-  if (ads->CallVantor_Pelion_RewardeVideo()) prefs().setInt(keys::AdsCallID, reward_id::DoubleReward);
+  if (ads && ads->CallVantor_Pelion_RewardeVideo()) prefs().setInt(keys::AdsCallID, reward_id::DoubleReward);
 }
 
 void GameComplete::DoubleYourReward() {

@@ -275,13 +275,9 @@ void Shop::PurchasedHealth_Cash(int index) {
 void Shop::requestVideo(Kind kind, int packid) {
   const Family f = family(kind);
   if (!isPack(f, packid, "a video")) return;
-  PelionVantorAds* ads = PelionVantorAds::Instance();
-  if (!ads) {
-    log().error("Shop: no ad component for a pack video");
-    return;
-  }
+  PelionVantorAds* ads = world().shared<PelionVantorAds>("a pack video");
   // The pack is registered only for a video that is shown: a refused request leaves nothing pending.
-  if (!ads->CallVantor_Pelion_RewardeVideo()) return;
+  if (!ads || !ads->CallVantor_Pelion_RewardeVideo()) return;
   prefs().setInt(f.packIdKey, packid);
   prefs().setInt(f.flagKey, 1);
 }
@@ -349,5 +345,5 @@ void Shop::refreshHeader() {
 }
 
 void Shop::buttonClick() {
-  if (SoundManager* sound = SoundManager::Instance()) sound->ButtonClick();
+  if (auto* sound = world().shared<SoundManager>("the button click")) sound->ButtonClick();
 }

@@ -72,7 +72,7 @@ bool WeaponSlection::isGun(int index, std::string_view use) {
 }
 
 void WeaponSlection::buttonClick() {
-  if (SoundManager* sound = SoundManager::Instance()) sound->ButtonClick();
+  if (auto* sound = world().shared<SoundManager>("the button click")) sound->ButtonClick();
 }
 
 void WeaponSlection::onActivate() {
@@ -152,13 +152,9 @@ void WeaponSlection::PurchasedGun() {
 }
 
 void WeaponSlection::Purchased_onVideo() {
-  PelionVantorAds* ads = PelionVantorAds::Instance();
-  if (!ads) {
-    log().error("WeaponSlection: no ad component for a gun video");
-    return;
-  }
+  PelionVantorAds* ads = world().shared<PelionVantorAds>("a gun video");
   // The gun is registered only for a video that is shown: a refused request leaves nothing pending.
-  if (!ads->CallVantor_Pelion_RewardeVideo()) return;
+  if (!ads || !ads->CallVantor_Pelion_RewardeVideo()) return;
   prefs().setInt(keys::GunVideoIndex, GunIndex);
   prefs().setInt(keys::Weapon, 1);
 }
