@@ -74,7 +74,9 @@ void levelVideo(engine::World& world, profile::Profile& profile, RewardedVideoNe
     return;
   }
   LevelController* level = levelControllerOfPlayedMap(world);
-  if (!level) return waits(world.log(), "a level reward", playingCity(world) ? "GamePlayController" : "GamePlay_Desert");
+  if (!level)
+    return waits(world.log(), "a level reward",
+                 playingCity(world) ? "GamePlayController" : "GamePlay_Desert");
   profile.setInt(keys::AdsCallID, reward_id::None);
   const bool vantor = network == RewardedVideoNetwork::Vantor;
   switch (id) {

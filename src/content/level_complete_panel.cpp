@@ -23,7 +23,8 @@ void addObjective(engine::SceneObject& panel, int n, engine::Ref<engine::ui::Lab
 }
 
 // A counted reward: its caption and the label that counts.
-engine::ui::Label& addReward(engine::SceneObject& panel, const std::string& name, std::string caption, float y) {
+engine::ui::Label& addReward(engine::SceneObject& panel, const std::string& name, std::string caption,
+                             float y) {
   addLabel(panel, name + "Caption", std::move(caption), kCentre, {-120.f, y}, {240.f, 40.f});
   return addLabel(panel, name, "0", kCentre, {140.f, y}, {200.f, 40.f});
 }
@@ -34,10 +35,11 @@ void addLevelCompleteScreen(engine::SceneObject& panel, LevelController& level,
                             const std::vector<LevelInfo>& levels) {
   auto& screen = panel.add<GameComplete>();
   const bool city = level.typeName() == GamePlayController::kType;
-  screen.currentLevelKey =
-      std::string(city ? GamePlayController::kTraits.currentLevelKey : GamePlay_Desert::kTraits.currentLevelKey);
+  screen.currentLevelKey = std::string(city ? GamePlayController::kTraits.currentLevelKey
+                                            : GamePlay_Desert::kTraits.currentLevelKey);
   for (const LevelInfo& info : levels) {
-    screen.missionObjectives.push_back({info.name, info.objectives[0], info.objectives[1], info.objectives[2]});
+    screen.missionObjectives.push_back(
+        {info.name, info.objectives[0], info.objectives[1], info.objectives[2]});
     screen.missionRewards.push_back(info.missionReward);
     screen.missionHealth.push_back(info.missionHealth);
     screen.missionHeadShots.push_back(info.missionHeadShots);
@@ -52,8 +54,8 @@ void addLevelCompleteScreen(engine::SceneObject& panel, LevelController& level,
   screen.killReward = addReward(panel, "KillReward", "Kills", 70.f);
   screen.totalReward = addReward(panel, "TotalReward", "Total", 120.f);
 
-  engine::ui::Button& twice = addButton(panel, "DoubleRewardButton", "Double it: watch a video", kCentre, {0.f, 180.f},
-                                        {360.f, 56.f});
+  engine::ui::Button& twice = addButton(panel, "DoubleRewardButton", "Double it: watch a video", kCentre,
+                                        {0.f, 180.f}, {360.f, 56.f});
   twice.onClick.add(screen, "CallForDoubleReward");
   screen.doubleRewardBtn = twice.object();
   twice.object().add<packages::AttentionTween>();

@@ -36,9 +36,8 @@ engine::SceneObject& addTab(engine::SceneObject& panel, Shop& shop, const Family
     f.size.push_back(pack.size);
     f.videos.push_back(pack.videos);
     const int n = static_cast<int>(i);
-    engine::SceneObject& card =
-        addUi(tab, fmt::format("Pack{}", i + 1), kCentre, {-360.f + 360.f * static_cast<float>(i), 0.f},
-              {320.f, 380.f});
+    engine::SceneObject& card = addUi(tab, fmt::format("Pack{}", i + 1), kCentre,
+                                      {-360.f + 360.f * static_cast<float>(i), 0.f}, {320.f, 380.f});
     card.add<engine::ui::Image>().picture = "panel";
     addLabel(card, "Caption", fmt::format("{} {}: {} coins", pack.size, f.title, pack.price), kCentre,
              {0.f, -140.f}, {300.f, 40.f});

@@ -20,7 +20,8 @@ engine::ui::Image& addBar(engine::SceneObject& panel, const std::string& name, f
 
 }  // namespace
 
-engine::SceneObject& addNotice(engine::SceneObject& panel, std::string name, std::string text, glm::vec2 size) {
+engine::SceneObject& addNotice(engine::SceneObject& panel, std::string name, std::string text,
+                               glm::vec2 size) {
   engine::SceneObject& notice = addUi(panel, std::move(name), kCentre, {0.f, 0.f}, size);
   notice.add<engine::ui::Image>().picture = "panel";
   addLabel(notice, "Text", std::move(text), kCentre, {0.f, -40.f}, {size.x - 40.f, 48.f});
@@ -39,8 +40,9 @@ WeaponSlection& addWeaponScreen(engine::SceneObject& panel, const std::vector<Gu
   for (size_t i = 0; i < guns.size(); ++i) {
     const GunInfo& gun = guns[i];
     const float x = -500.f + 200.f * static_cast<float>(i);
-    engine::ui::Button& button = addButton(panel, "Gun_" + gun.name, fmt::format("{} {}", gun.title, gun.price),
-                                           {0.5f, 1.f}, {x, -80.f}, {180.f, 64.f});
+    engine::ui::Button& button =
+        addButton(panel, "Gun_" + gun.name, fmt::format("{} {}", gun.title, gun.price), {0.5f, 1.f},
+                  {x, -80.f}, {180.f, 64.f});
     button.onClick.add(screen, "ShowGun", static_cast<int>(i));
     engine::SceneObject& frame = addUi(button.object(), "Highlight", kCentre, {0.f, 0.f}, {190.f, 74.f});
     frame.add<engine::ui::Image>().picture = "highlight";

@@ -53,8 +53,8 @@ void GameComplete::describe(engine::Describe<GameComplete>& d) {
 }
 
 size_t GameComplete::levelIndex() {
-  const size_t levels =
-      std::min({missionObjectives.size(), missionRewards.size(), missionHealth.size(), missionHeadShots.size()});
+  const size_t levels = std::min(
+      {missionObjectives.size(), missionRewards.size(), missionHealth.size(), missionHeadShots.size()});
   profile::Profile profile(prefs(), log());
   if (auto index = profile.index(currentLevelKey, 0, levels)) return *index;
   log().error("GameComplete: the rewards of level 0 are shown");
@@ -64,7 +64,8 @@ size_t GameComplete::levelIndex() {
 int GameComplete::storedZombies() {
   const int zombies = prefs().getInt(keys::TotalZombies, 0);
   if (zombies >= 0 && zombies <= kMostZombies) return zombies;
-  log().errorf("GameComplete: \"totalZombies\" holds {}, which no level has; no kill reward is paid", zombies);
+  log().errorf("GameComplete: \"totalZombies\" holds {}, which no level has; no kill reward is paid",
+               zombies);
   return 0;
 }
 

@@ -28,7 +28,7 @@ class GameComplete : public engine::Component {
   // Per level of the map, indexed by the level index.
   std::vector<MissionObjective> missionObjectives;
   std::vector<int32_t> missionRewards;
-  std::vector<float> missionHealth;     // least health at the end for the second star
+  std::vector<float> missionHealth;       // least health at the end for the second star
   std::vector<int32_t> missionHeadShots;  // least head shots for the third star
   engine::Ref<engine::ui::Label> star1Text;
   engine::Ref<engine::ui::Label> star2Text;

@@ -16,10 +16,10 @@ using engine::ui::Label;
 // Everything in which the three families differ.
 struct Shop::Family {
   std::string_view name;
-  std::string_view total;  // the stored total
+  std::string_view total;     // the stored total
   engine::Ref<Label>* label;  // shows the total
-  int showDefault;         // when the total is read for its label
-  int addDefault;          // when a pack is added to it
+  int showDefault;            // when the total is read for its label
+  int addDefault;             // when a pack is added to it
   const std::vector<int32_t>& price;
   const std::vector<int32_t>& size;
   const std::vector<int32_t>& videos;

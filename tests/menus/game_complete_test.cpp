@@ -1,5 +1,5 @@
-#include "level/level_scenario.h"
 #include "menus/game_complete.h"
+#include "level/level_scenario.h"
 #include "platform/packages.h"
 
 namespace {

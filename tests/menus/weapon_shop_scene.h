@@ -50,8 +50,8 @@ class MenuScreens : public level_testing::LevelScenario {
     world->scenes().add(kScene, "MenuScreens", [guns, shop](engine::World& w) {
       content::addSharedComponents(w);
       engine::SceneObject& canvas = content::addCanvas(w);
-      engine::SceneObject& weapons = content::addUi(canvas, "WeaponPanel", {0.5f, 0.5f}, {0.f, 0.f},
-                                                    engine::ui::Rect::kCanvas);
+      engine::SceneObject& weapons =
+          content::addUi(canvas, "WeaponPanel", {0.5f, 0.5f}, {0.f, 0.f}, engine::ui::Rect::kCanvas);
       content::addWeaponScreen(weapons, guns);
       weapons.setActive(false);
       engine::SceneObject& shopPanel =
@@ -66,7 +66,9 @@ class MenuScreens : public level_testing::LevelScenario {
 
   std::string text(const std::string& path) { return run("text " + path); }
   bool active(const std::string& path) { return run("active " + path) == "1"; }
-  int stored(const std::string& key, int def = -1) { return number("get int " + key + " " + std::to_string(def)); }
+  int stored(const std::string& key, int def = -1) {
+    return number("get int " + key + " " + std::to_string(def));
+  }
   void set(const std::string& key, int value) { run("set int " + key + " " + std::to_string(value)); }
   int clicks() {
     const SoundManager* sound = world->findShared<SoundManager>();
