@@ -1,0 +1,85 @@
+#include <fmt/format.h>
+
+#include "content/level_data.h"
+#include "menus/game_complete.h"
+#include "menus/weapon_shop_scene.h"
+
+namespace {
+
+using menu_testing::MenuScreens;
+
+// A player buys a gun, takes it into the first city level, wins it and doubles the reward with a video.
+class EconomyFlow : public MenuScreens {
+ protected:
+  // Kills the level's zombies one by one with head shots, as the player would.
+  void killEveryZombie() {
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      NPC_Zombie_AI* zombie = nullptr;
+      for (NPC_Zombie_AI* z : world->findObjectsOfType<NPC_Zombie_AI>())
+        if (z->hasTarget && !zombie) zombie = z;
+      ASSERT_NE(zombie, nullptr);
+      const glm::vec3 at = zombie->transform().position();
+      run(fmt::format("move {} {}", engine::formatFloat(at.x), engine::formatFloat(at.z + 4.f)));
+      run("wait 0.35");
+      run("aim " + zombie->object().path() + "/Mesh/Head");
+      run("fire");
+      run("step 6");
+      ASSERT_FALSE(zombie->hasTarget);
+      run("move 900 900");
+      run("wait 6.6");
+    }
+  }
+};
+
+TEST_F(EconomyFlow, AGunBoughtInTheMenuWinsALevelWhoseRewardIsDoubledByAVideo) {
+  const auto guns = content::loadLevelData(GRAVEFIRE_CONTENT_DIR).guns;
+  ASSERT_GE(guns.size(), 2u);
+  const int price = guns[1].price;
+  set("TotalCoins", price);
+  openScene(guns);
+  run("activate Canvas/WeaponPanel 1");
+  run("tap Canvas/WeaponPanel/Gun_" + guns[1].name);
+  run("tap Canvas/WeaponPanel/BuyButton");
+  EXPECT_EQ(stored("TotalCoins"), 0);
+  EXPECT_EQ(stored("gun1"), 1);
+  run("tap Canvas/WeaponPanel/SelectButton");
+  EXPECT_EQ(stored("CurrentGun"), 1);
+
+  // The level selection leaves the map and the level; the level equips the gun bought.
+  run("set int mode 1");
+  run("set int CurrentLevel 0");
+  run("load 2");
+  run("move 900 900");
+  run("wait 1.1");
+  EXPECT_EQ(one<shooter::ShooterManager>().currentWeaponName(), guns[1].name);
+  killEveryZombie();
+  // Each bullet kill paid 200 during play.
+  EXPECT_EQ(stored("TotalCoins"), 600);
+  run("wait 5");
+  ASSERT_EQ(run("active Canvas/CompletePanel"), "1");
+
+  // The screen counts 500 for the mission and 200 for each of the 3 zombies, then pays the total.
+  for (int frame = 0; frame < 3600 && run("active Canvas/CompletePanel/NextButton") != "1"; ++frame)
+    run("step 1");
+  EXPECT_EQ(text("Canvas/CompletePanel/TotalReward"), "1100");
+  EXPECT_EQ(stored("TotalCoins"), 600 + 1100);
+
+  run("tap Canvas/CompletePanel/DoubleRewardButton");
+  EXPECT_EQ(stored("AdsCallID"), 4);
+  watch();
+  EXPECT_EQ(stored("AdsCallID"), -1);
+  EXPECT_EQ(stored("TotalCoins"), 600 + 1100 + 2200);
+  for (int frame = 0; frame < 3600 && text("Canvas/CompletePanel/TotalReward") != "2200"; ++frame)
+    run("step 1");
+  EXPECT_EQ(text("Canvas/RewardPopup/Description"), "2200 Coins Added");
+
+  // Back in the menu the weapon screen shows the balance the player can spend.
+  run("tap Canvas/CompletePanel/MenuButton");
+  run("step 2");
+  openScene(guns);
+  run("activate Canvas/WeaponPanel 1");
+  EXPECT_EQ(text("Canvas/WeaponPanel/Coins"), "3900");
+}
+
+}  // namespace
