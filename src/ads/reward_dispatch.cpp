@@ -3,10 +3,7 @@
 #include <string_view>
 
 #include "ads/pelion_vantor_ads.h"
-#include "level/level_controller.h"
-#include "menus/game_complete.h"
-#include "menus/shop.h"
-#include "menus/weapon_slection.h"
+#include "ads/reward_dispatch_screens.h"
 #include "platform/shooter.h"
 #include "profile/keys.h"
 #include "profile/profile.h"
@@ -20,16 +17,32 @@ void waits(engine::Log& log, std::string_view what, std::string_view screen) {
   log.infof("reward dispatch: {} waits, no {} in the running scene", what, screen);
 }
 
-void addLive(LevelController& level, int entry, int amount) {
-  if (shooter::AmmoStore* store = level.ammoManager.get()) {
+// The type of the level controller of the map the stored "mode" names.
+std::string_view playedController(engine::World& world) {
+  return world.prefs().getInt(keys::Mode, 0) == 1 ? "GamePlayController" : "GamePlay_Desert";
+}
+
+// Entries of the level's ammunition store.
+constexpr int kBulletEntry = 0;
+constexpr int kRocketEntry = 3;
+
+// The live screen of interface T in the running scene, the first one when several are.
+template <typename T>
+T* liveScreen(engine::World& world) {
+  const std::vector<T*> screens = world.findObjectsOfBase<T>();
+  return screens.empty() ? nullptr : screens.front();
+}
+
+void addLive(engine::World& world, int entry, int amount) {
+  if (auto* store = world.findObjectOfType<shooter::AmmoStore>()) {
     if (shooter::AmmoCounter* counter = store->counter(entry)) counter->add(amount);
   }
 }
 
 void gunVideo(engine::World& world, profile::Profile& profile) {
   if (!profile.flag(keys::Weapon)) return;
-  WeaponSlection* screen = world.findObjectOfType<WeaponSlection>();
-  if (!screen) return waits(world.log(), "a gun video", WeaponSlection::kType);
+  GunVideoScreen* screen = liveScreen<GunVideoScreen>(world);
+  if (!screen) return waits(world.log(), "a gun video", "weapon screen");
   profile.setInt(keys::Weapon, 0);
   screen->OnVideoComplete();
 }
@@ -38,18 +51,18 @@ void shopVideos(engine::World& world, profile::Profile& profile) {
   struct Step {
     std::string_view flag;
     std::string_view packId;
-    void (Shop::*grant)(int);
+    void (PackVideoScreen::*grant)(int);
   };
   static constexpr Step kSteps[] = {
-      {keys::Bullet, keys::BulletPackID, &Shop::OnPurchasedBullets_VideoComplete},
-      {keys::Rocket, keys::RocketPackID, &Shop::OnPurchasedRockets_VideoComplete},
-      {keys::Health, keys::HealthPackID, &Shop::OnPurchasedHealth_VideoComplete},
+      {keys::Bullet, keys::BulletPackID, &PackVideoScreen::OnPurchasedBullets_VideoComplete},
+      {keys::Rocket, keys::RocketPackID, &PackVideoScreen::OnPurchasedRockets_VideoComplete},
+      {keys::Health, keys::HealthPackID, &PackVideoScreen::OnPurchasedHealth_VideoComplete},
   };
   for (const Step& step : kSteps) {
     if (!profile.flag(step.flag)) continue;
-    Shop* shop = world.findObjectOfType<Shop>();
+    PackVideoScreen* shop = liveScreen<PackVideoScreen>(world);
     if (!shop) {
-      waits(world.log(), fmt::format("a \"{}\" pack video", step.flag), Shop::kType);
+      waits(world.log(), fmt::format("a \"{}\" pack video", step.flag), "shop");
       continue;
     }
     profile.setInt(step.flag, 0);
@@ -62,8 +75,8 @@ void levelVideo(engine::World& world, profile::Profile& profile, RewardedVideoNe
   const int id = profile.getInt(keys::AdsCallID, 0);
   if (id == 0 || id == reward_id::None) return;
   if (id == reward_id::DoubleReward) {
-    GameComplete* screen = world.findObjectOfType<GameComplete>();
-    if (!screen) return waits(world.log(), "a doubled level reward", GameComplete::kType);
+    DoubleRewardScreen* screen = liveScreen<DoubleRewardScreen>(world);
+    if (!screen) return waits(world.log(), "a doubled level reward", "level-complete screen");
     profile.setInt(keys::AdsCallID, reward_id::None);
     screen->DoubleYourReward();
     return;
@@ -73,10 +86,8 @@ void levelVideo(engine::World& world, profile::Profile& profile, RewardedVideoNe
     profile.setInt(keys::AdsCallID, reward_id::None);
     return;
   }
-  LevelController* level = levelControllerOfPlayedMap(world);
-  if (!level)
-    return waits(world.log(), "a level reward",
-                 playingCity(world) ? "GamePlayController" : "GamePlay_Desert");
+  LevelRewardScreen* level = levelOfPlayedMap(world);
+  if (!level) return waits(world.log(), "a level reward", playedController(world));
   profile.setInt(keys::AdsCallID, reward_id::None);
   const bool vantor = network == RewardedVideoNetwork::Vantor;
   switch (id) {
@@ -86,13 +97,13 @@ void levelVideo(engine::World& world, profile::Profile& profile, RewardedVideoNe
       break;
     case reward_id::Bullets:
       profile.add(keys::TotalBullets, kVideoBullets, 0);
-      addLive(*level, LevelController::kBulletEntry, kVideoBullets);
+      addLive(world, kBulletEntry, kVideoBullets);
       level->ShowTotalBullets();
       if (vantor) level->ShowRewardeAdded("Bullets Added");
       break;
     default:
       profile.add(keys::TotalRockets, kVideoRockets, 0);
-      addLive(*level, LevelController::kRocketEntry, kVideoRockets);
+      addLive(world, kRocketEntry, kVideoRockets);
       level->ShowTotalRockets();
       if (vantor) level->ShowRewardeAdded("Rockets Added");
       break;
@@ -100,6 +111,16 @@ void levelVideo(engine::World& world, profile::Profile& profile, RewardedVideoNe
 }
 
 }  // namespace
+
+LevelRewardScreen* levelOfPlayedMap(engine::World& world) {
+  const std::string_view controller = playedController(world);
+  for (LevelRewardScreen* level : world.findObjectsOfBase<LevelRewardScreen>()) {
+    if (auto* component = dynamic_cast<engine::Component*>(level);
+        component && component->typeName() == controller)
+      return level;
+  }
+  return nullptr;
+}
 
 void RewardDispatch(PelionVantorAds& ads, RewardedVideoNetwork network) {
   engine::World& world = ads.world();

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ads/reward_dispatch_screens.h"
 #include "level/level_offers.h"
 #include "platform/engine.h"
 #include "platform/shooter.h"
@@ -38,7 +39,10 @@ struct MapTraits {
 //
 // GamePlayController (city) and GamePlay_Desert (desert) are this class with their map's traits; they
 // carry the same fields and operations by name.
-class LevelController : public engine::Component, public shooter::WeaponHooks, public ZombieEvents {
+class LevelController : public engine::Component,
+                        public shooter::WeaponHooks,
+                        public ZombieEvents,
+                        public LevelRewardScreen {
  public:
   static constexpr int kBulletEntry = 0;  // bullets in the ammunition store
   static constexpr int kRocketEntry = 3;  // rockets in the ammunition store
@@ -96,7 +100,7 @@ class LevelController : public engine::Component, public shooter::WeaponHooks, p
 
   // --- level set-up
   void PlayerProfile();
-  void HealthPacks();
+  void HealthPacks() override;
   void ShowCoins();
   void ActivateMap(int value);
   void Set_Sound();
@@ -108,8 +112,8 @@ class LevelController : public engine::Component, public shooter::WeaponHooks, p
   void WeaponReLoad();
   void WeaponAmmoCount();
   int TotalAmmo();
-  void ShowTotalBullets();
-  void ShowTotalRockets();
+  void ShowTotalBullets() override;
+  void ShowTotalRockets() override;
   void CallOutOffAmmo();
   void ZoomGun();
   void AutoFire();
@@ -128,7 +132,7 @@ class LevelController : public engine::Component, public shooter::WeaponHooks, p
   void HealPlayerAfterWait();
   void Active_AI_AfterHeal();
   void WatchAVideo(int index);
-  void ShowRewardeAdded(std::string description);
+  void ShowRewardeAdded(std::string description) override;
 
   // --- the level's outcome and navigation
   // A zombie died: counts the kill and, once none remain, moves the level to its end.
@@ -239,6 +243,3 @@ class GamePlay_Desert final : public LevelController {
 
 // Whether the stored "mode" names the city map (1); any other value, or none, is the desert.
 bool playingCity(engine::World& world);
-// The level controller of the map the stored "mode" names, active in the running scene; nullptr outside
-// that map's level.
-LevelController* levelControllerOfPlayedMap(engine::World& world);

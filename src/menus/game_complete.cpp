@@ -5,7 +5,7 @@
 
 #include "ads/pelion_vantor_ads.h"
 #include "ads/reward_dispatch.h"
-#include "level/level_controller.h"
+#include "ads/reward_dispatch_screens.h"
 #include "menus/sound_manager.h"
 #include "platform/packages.h"
 #include "profile/keys.h"
@@ -136,7 +136,7 @@ engine::Sequence GameComplete::waitForDoubleReward() {
     if (auto* tween = button->get<packages::AttentionTween>()) tween->setEnabled(false);
     button->transform().setLocalScale(glm::vec3(1.f));
   }
-  if (LevelController* level = levelControllerOfPlayedMap(world())) {
+  if (LevelRewardScreen* level = levelOfPlayedMap(world())) {
     level->ShowRewardeAdded(fmt::format("{} Coins Added", doubleReward));
   } else {
     log().error("GameComplete: no level controller of the map being played for the reward pop-up");

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ads/reward_dispatch_screens.h"
 #include "platform/engine.h"
 #include "platform/shooter.h"
 
@@ -12,7 +13,7 @@
 // objectives with a star for each one met, counts the mission, kill and total rewards up one after the
 // other, pays the total into the coin balance and then shows the way out. A rewarded video doubles the
 // reward: the doubled amount is paid as soon as the video completes and then counted up on screen.
-class GameComplete : public engine::Component {
+class GameComplete : public engine::Component, public DoubleRewardScreen {
  public:
   static constexpr std::string_view kType = "GameComplete";
   // Coins per zombie of the level, on top of what each bullet kill paid during play.
@@ -54,7 +55,7 @@ class GameComplete : public engine::Component {
   // The double-reward button: asks for a rewarded video.
   void CallForDoubleReward();
   // The reward dispatch, once the video asked for has been watched: pays twice the total and counts it up.
-  void DoubleYourReward();
+  void DoubleYourReward() override;
 
   static void describe(engine::Describe<GameComplete>& d);
 

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ads/reward_dispatch_screens.h"
 #include "platform/engine.h"
 
 class MainMenuManager;
@@ -12,7 +13,7 @@ class MainMenuManager;
 // The supply shop beside the main menu: three families (bullets, rockets, health packs) of three packs
 // each, bought with coins or earned with rewarded videos. Pack 1 of a family is earned by every video;
 // packs 2 and 3 need a number of videos, counted across visits in the profile.
-class Shop : public engine::Component {
+class Shop : public engine::Component, public PackVideoScreen {
  public:
   static constexpr std::string_view kType = "Shop";
   static constexpr size_t kPacks = 3;  // per family
@@ -73,9 +74,9 @@ class Shop : public engine::Component {
   void SHowRewardedeAd_PurchasedRockets(int packid);
   void SHowRewardedeAd_PurchasedHealth(int packid);
   // The reward dispatch, with the pack the video was asked for.
-  void OnPurchasedBullets_VideoComplete(int index);
-  void OnPurchasedRockets_VideoComplete(int index);
-  void OnPurchasedHealth_VideoComplete(int index);
+  void OnPurchasedBullets_VideoComplete(int index) override;
+  void OnPurchasedRockets_VideoComplete(int index) override;
+  void OnPurchasedHealth_VideoComplete(int index) override;
   // Kept for the scene's wiring; they change nothing.
   void Check_Bullet_Watched_Videos() {}
   void Check_Rocket_Watched_Videos() {}

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/reward_dispatch_screens.h"
 #include "platform/engine.h"
 
 class MainMenuManager;
@@ -12,7 +13,7 @@ class MainMenuManager;
 // and lets the player buy it with coins, earn it with a number of rewarded videos, or select an owned gun
 // for play. The gun lists are the level's weapon system's guns in the same order, so the gun selected
 // here ("CurrentGun") is the one a level equips. Gun 0 is always owned.
-class WeaponSlection : public engine::Component {
+class WeaponSlection : public engine::Component, public GunVideoScreen {
  public:
   static constexpr std::string_view kType = "WeaponSlection";
 
@@ -61,7 +62,7 @@ class WeaponSlection : public engine::Component {
   void Purchased_onVideo();
   // The reward dispatch, once per completed video this screen asked for: counts it towards the gun it
   // was asked for, which becomes owned once its count reaches the gun's video price.
-  void OnVideoComplete();
+  void OnVideoComplete() override;
   // The select button: the shown gun is the one levels equip.
   void SelectGun();
 

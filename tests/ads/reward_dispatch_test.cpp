@@ -119,7 +119,7 @@ TEST_F(RewardDispatchTest, AGunVideoLeftPendingWaitsForTheWeaponScreen) {
   levelVideo(2);
   EXPECT_EQ(stored("TotalBullets"), 400);
   EXPECT_EQ(stored("weapon"), 1);
-  EXPECT_EQ(logCount("reward dispatch: a gun video waits, no WeaponSlection in the running scene"), 1u);
+  EXPECT_EQ(logCount("reward dispatch: a gun video waits, no weapon screen in the running scene"), 1u);
   // On the weapon screen the next completed video pays it, for the gun it was asked for.
   restart();
   set("weapon", 1);

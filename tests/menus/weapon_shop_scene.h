@@ -72,9 +72,7 @@ class MenuScreens : public level_testing::LevelScenario {
   void set(const std::string& key, int value) { run("set int " + key + " " + std::to_string(value)); }
   int clicks() {
     const SoundManager* sound = world->findShared<SoundManager>();
-    int n = 0;
-    for (const auto& c : sound->audioSourceBtnClicks->oneShots()) n += c == sound->btnClick;
-    return n;
+    return static_cast<int>(sound->audioSourceBtnClicks->oneShotCount(sound->btnClick));
   }
   // The ad networks have started: a video can be shown.
   void adsReady() { run("wait 1.5"); }
