@@ -52,7 +52,7 @@ WeaponSlection& addWeaponScreen(engine::SceneObject& panel, const std::vector<Gu
     model.add<engine::ui::Image>().picture = "gun_" + gun.name;
     screen.allWeapons.emplace_back(model);
 
-    screen.gunProperties.push_back({gun.title, gun.range, gun.damage, gun.mag, gun.recoil});
+    screen.gunProperties.push_back({gun.title, gun.rangeBar, gun.damageBar, gun.magBar, gun.recoilBar});
     screen.weaponPrice.push_back(gun.price);
     screen.videoPrice.push_back(gun.videos);
   }

@@ -23,7 +23,7 @@ inline std::vector<content::GunInfo> testGuns() {
   guns[1].title = "Uzi";
   guns[1].price = 300;
   guns[1].videos = 3;
-  guns[1].range = 0.25f;
+  guns[1].rangeBar = 0.25f;
   guns[2].name = "vAK47";
   guns[2].title = "AK-47";
   guns[2].price = 1500;
