@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "app/driver.h"
@@ -77,6 +78,28 @@ class LevelScenario : public ::testing::Test {
     EXPECT_NE(object, nullptr) << path;
     auto* image = object ? object->get<engine::ui::Image>() : nullptr;
     return image ? image->picture : std::string();
+  }
+  // Kills `count` zombies one by one, each the first still hunting, with a head shot from close by; after
+  // each the player steps out of the others' reach until the body is gone, so that it stands in no later
+  // shot's way (not after the last).
+  void headShotZombies(int count) {
+    for (int i = 0; i < count; ++i) {
+      SCOPED_TRACE(i);
+      NPC_Zombie_AI* zombie = nullptr;
+      for (NPC_Zombie_AI* z : world->findObjectsOfType<NPC_Zombie_AI>())
+        if (z->hasTarget && !zombie) zombie = z;
+      ASSERT_NE(zombie, nullptr);
+      const glm::vec3 at = zombie->transform().position();
+      run(fmt::format("move {} {}", engine::formatFloat(at.x), engine::formatFloat(at.z + 4.f)));
+      run("wait 0.35");
+      run("aim " + zombie->object().path() + "/Mesh/Head");
+      run("fire");
+      run("step 6");
+      EXPECT_FALSE(zombie->hasTarget);
+      if (i + 1 == count) break;
+      run("move 900 900");
+      run("wait 6.6");
+    }
   }
   shooter::Weapon& held() { return *one<shooter::ShooterManager>().currentWeapon(); }
   int store(int entry) { return one<shooter::AmmoStore>().count(entry); }

@@ -1,5 +1,3 @@
-#include <fmt/format.h>
-
 #include "content/level_data.h"
 #include "menus/game_complete.h"
 #include "menus/weapon_shop_scene.h"
@@ -9,28 +7,7 @@ namespace {
 using menu_testing::MenuScreens;
 
 // A player buys a gun, takes it into the first city level, wins it and doubles the reward with a video.
-class EconomyFlow : public MenuScreens {
- protected:
-  // Kills the level's zombies one by one with head shots, as the player would.
-  void killEveryZombie() {
-    for (int i = 0; i < 3; ++i) {
-      SCOPED_TRACE(i);
-      NPC_Zombie_AI* zombie = nullptr;
-      for (NPC_Zombie_AI* z : world->findObjectsOfType<NPC_Zombie_AI>())
-        if (z->hasTarget && !zombie) zombie = z;
-      ASSERT_NE(zombie, nullptr);
-      const glm::vec3 at = zombie->transform().position();
-      run(fmt::format("move {} {}", engine::formatFloat(at.x), engine::formatFloat(at.z + 4.f)));
-      run("wait 0.35");
-      run("aim " + zombie->object().path() + "/Mesh/Head");
-      run("fire");
-      run("step 6");
-      ASSERT_FALSE(zombie->hasTarget);
-      run("move 900 900");
-      run("wait 6.6");
-    }
-  }
-};
+using EconomyFlow = MenuScreens;
 
 TEST_F(EconomyFlow, AGunBoughtInTheMenuWinsALevelWhoseRewardIsDoubledByAVideo) {
   const auto guns = content::loadLevelData(GRAVEFIRE_CONTENT_DIR).guns;
@@ -53,10 +30,12 @@ TEST_F(EconomyFlow, AGunBoughtInTheMenuWinsALevelWhoseRewardIsDoubledByAVideo) {
   run("move 900 900");
   run("wait 1.1");
   EXPECT_EQ(one<shooter::ShooterManager>().currentWeaponName(), guns[1].name);
-  killEveryZombie();
-  // Each bullet kill paid 200 during play.
+  headShotZombies(3);
+  run("move 900 900");
+  // Each bullet kill paid 200 during play, a second after the death.
+  run("wait 1.1");
   EXPECT_EQ(stored("TotalCoins"), 600);
-  run("wait 5");
+  run("wait 4");
   ASSERT_EQ(run("active Canvas/CompletePanel"), "1");
 
   // The screen counts 500 for the mission and 200 for each of the 3 zombies, then pays the total.

@@ -90,25 +90,7 @@ TEST_F(LevelOutcomeTest, RealKillsOfTheFirstCityLevelCompleteIt) {
   controller = "GamePlayController";
   run("move 900 900");
   run("wait 1.1");
-  for (int i = 0; i < 3; ++i) {
-    SCOPED_TRACE(i);
-    // The first zombie still hunting; the bodies of those shot before lie for a while.
-    NPC_Zombie_AI* zombie = nullptr;
-    for (NPC_Zombie_AI* z : world->findObjectsOfType<NPC_Zombie_AI>())
-      if (z->hasTarget && !zombie) zombie = z;
-    ASSERT_NE(zombie, nullptr);
-    const glm::vec3 at = zombie->transform().position();
-    run(fmt::format("move {} {}", engine::formatFloat(at.x), engine::formatFloat(at.z + 4.f)));
-    run("wait 0.35");
-    run("aim " + zombie->object().path() + "/Mesh/Head");
-    run("fire");
-    run("step 6");
-    EXPECT_FALSE(zombie->hasTarget);
-    if (i == 2) break;
-    // Out of the others' reach until the body is gone, so that it stands in no later shot's way.
-    run("move 900 900");
-    run("wait 6.6");
-  }
+  headShotZombies(3);
   EXPECT_EQ(run("text Canvas/KilledZombies"), "3");
   EXPECT_EQ(run("get int headShot"), "3");
   run("wait 4.8");
