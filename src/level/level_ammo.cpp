@@ -197,7 +197,12 @@ void LevelController::afterWeaponSwitch(shooter::ShooterManager&) {
 std::optional<int> LevelController::startSlot(shooter::EquipArea& area) {
   // A gun number outside the player's slots (a damaged profile) equips gun 0.
   profile::Profile profile(prefs(), log());
-  const int gun = static_cast<int>(profile.index(keys::CurrentGun, 0, area.slots.size()).value_or(0));
+  int gun = static_cast<int>(profile.index(keys::CurrentGun, 0, area.slots.size()).value_or(0));
+  // The owned guns are handed over after the first frame: until then every slot could be equipped.
+  if (!profile.flag(keys::gun(gun))) {
+    log().errorf("\"CurrentGun\" names gun {}, which the player does not own; gun 0 is equipped", gun);
+    gun = 0;
+  }
   log().info(std::to_string(gun));
   return gun;
 }

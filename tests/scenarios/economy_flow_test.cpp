@@ -61,4 +61,33 @@ TEST_F(EconomyFlow, AGunBoughtInTheMenuWinsALevelWhoseRewardIsDoubledByAVideo) {
   EXPECT_EQ(text("Canvas/WeaponPanel/Coins"), "3900");
 }
 
+// A selected gun is equipped only while the player owns it: a damaged or hand-edited profile starts the
+// level with the first gun and says why.
+TEST_F(EconomyFlow, ALevelEquipsTheSelectedGunOnlyWhenItIsOwned) {
+  struct Case {
+    const char* name;
+    int gun;
+    bool owned;
+    const char* held;
+    size_t errors;
+  };
+  const Case cases[] = {
+      {"owned", 2, true, "vAK47", 0},
+      {"never bought", 2, false, "vPistol", 1},
+      {"past the last gun", 77, true, "vPistol", 1},
+      {"negative", -1, false, "vPistol", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    restart();
+    if (c.owned) set("gun" + std::to_string(c.gun), 1);
+    set("CurrentGun", c.gun);
+    const size_t errors = errorCount();
+    loadCity();
+    run("wait 1.1");
+    EXPECT_EQ(held().object().name(), c.held);
+    EXPECT_EQ(errorCount(), errors + c.errors);
+  }
+}
+
 }  // namespace
