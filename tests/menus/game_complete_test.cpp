@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "menus/game_complete.h"
 #include "level/level_scenario.h"
 #include "platform/packages.h"
@@ -154,6 +156,18 @@ TEST_F(LevelCompleteScreen, ADesertLevelUsesItsOwnLevelIndexAndTables) {
   run("call GameComplete DoubleYourReward");
   countedTo("2400");
   EXPECT_EQ(run("text Canvas/RewardPopup/Description"), "2400 Coins Added");
+}
+
+TEST_F(LevelCompleteScreen, ABalanceNearTheTopStopsAtTheLargestAmountInsteadOfWrapping) {
+  constexpr int kMost = std::numeric_limits<int32_t>::max();
+  run("set int TotalCoins " + std::to_string(kMost - 1000));
+  startLevel();
+  complete(10);
+  framesUntilPaid();
+  EXPECT_EQ(coins(), kMost);
+  run("call GameComplete DoubleYourReward");
+  EXPECT_EQ(coins(), kMost);
+  countedTo("5000");
 }
 
 TEST_F(LevelCompleteScreen, ADamagedZombieCountPaysNoKillReward) {
