@@ -13,7 +13,7 @@ void PelionVantorAds::CallPelion_Vantor_BothRewadCallBack(int32_t reward, const 
   }
   if (rewardvideo) {
     rewardvideo = false;
-    const int coins = profile::Profile(prefs(), log()).add(profile::keys::Coins, reward, 0);
+    const int coins = profile::Profile(prefs(), log()).add(profile::keys::Coins, reward);
     toast(fmt::format("Your Reward Successfully added of Coins :{} / {}", reward, coins), true);
     return;
   }

@@ -19,7 +19,8 @@ void waits(engine::Log& log, std::string_view what, std::string_view screen) {
 
 // The type of the level controller of the map the stored "mode" names.
 std::string_view playedController(engine::World& world) {
-  return world.prefs().getInt(keys::Mode, 0) == 1 ? "GamePlayController" : "GamePlay_Desert";
+  return profile::Profile(world.prefs(), world.log()).playingCity() ? "GamePlayController"
+                                                                    : "GamePlay_Desert";
 }
 
 // Entries of the level's ammunition store.
@@ -49,8 +50,8 @@ void gunVideo(engine::World& world, profile::Profile& profile) {
 
 void shopVideos(engine::World& world, profile::Profile& profile) {
   struct Step {
-    std::string_view flag;
-    std::string_view packId;
+    keys::IntKey flag;
+    keys::IntKey packId;
     void (PackVideoScreen::*grant)(int);
   };
   static constexpr Step kSteps[] = {
@@ -67,12 +68,12 @@ void shopVideos(engine::World& world, profile::Profile& profile) {
     }
     profile.setInt(step.flag, 0);
     // The shop checks the pack it is handed.
-    (shop->*step.grant)(profile.getInt(step.packId, 0));
+    (shop->*step.grant)(profile.get(step.packId));
   }
 }
 
 void levelVideo(engine::World& world, profile::Profile& profile, RewardedVideoNetwork network) {
-  const int id = profile.getInt(keys::AdsCallID, 0);
+  const int id = profile.get(keys::AdsCallID);
   if (id == 0 || id == reward_id::None) return;
   if (id == reward_id::DoubleReward) {
     DoubleRewardScreen* screen = liveScreen<DoubleRewardScreen>(world);
@@ -92,17 +93,17 @@ void levelVideo(engine::World& world, profile::Profile& profile, RewardedVideoNe
   const bool vantor = network == RewardedVideoNetwork::Vantor;
   switch (id) {
     case reward_id::HealthPack:
-      profile.add(keys::HealthPack, 1, 0);
+      profile.add(keys::HealthPack, 1);
       level->HealthPacks();
       break;
     case reward_id::Bullets:
-      profile.add(keys::TotalBullets, kVideoBullets, 0);
+      profile.add(keys::TotalBullets, kVideoBullets);
       addLive(world, kBulletEntry, kVideoBullets);
       level->ShowTotalBullets();
       if (vantor) level->ShowRewardeAdded("Bullets Added");
       break;
     default:
-      profile.add(keys::TotalRockets, kVideoRockets, 0);
+      profile.add(keys::TotalRockets, kVideoRockets);
       addLive(world, kRocketEntry, kVideoRockets);
       level->ShowTotalRockets();
       if (vantor) level->ShowRewardeAdded("Rockets Added");

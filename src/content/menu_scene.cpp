@@ -2,6 +2,8 @@
 
 #include "content/daily_reward_scene.h"
 #include "content/menu_scenes.h"
+#include "content/menu_shop.h"
+#include "content/menu_weapons.h"
 #include "content/scenes.h"
 #include "menus/avatar_selection.h"
 #include "menus/drage_rotate_obj.h"
@@ -181,7 +183,7 @@ SceneObject& buildAvatarPanels(SceneObject& canvas, MainMenuManager& menu, Scene
 }
 
 void buildMainMenuScene(engine::World& world, const LevelData& levels, const MenuData& data,
-                        const DailyRewardData& daily) {
+                        const DailyRewardData& daily, const ShopData& shopData) {
   addSharedComponents(world);
   engine::SceneObject& playerModel = world.createObject("PlayerModel");
   playerModel.transform().setPosition({0.f, 0.f, 3.f});
@@ -204,8 +206,10 @@ void buildMainMenuScene(engine::World& world, const LevelData& levels, const Men
   buildLevelSelections(city, desert, menu, levels, data);
   // The weapon screen and the shop build into their panels.
   SceneObject& weapons = addMenuPanel(canvas, "WeaponPanel");
+  addWeaponScreen(weapons, levels.guns);
   addScreenButton(weapons, menu, "BackButton", "Back", kMainScreen, {0.f, 1.f}, {100.f, -50.f});
   SceneObject& shop = addMenuPanel(canvas, "ShopPanel");
+  addShopScreen(shop, shopData);
   addScreenButton(shop, menu, "BackButton", "Back", kMainScreen, {0.f, 1.f}, {100.f, -50.f});
   SceneObject& settings = buildSettingsPanel(world, canvas, menu);
   SceneObject& avatar = buildAvatarPanels(canvas, menu, main, playerModel, data);
@@ -218,10 +222,12 @@ void buildMainMenuScene(engine::World& world, const LevelData& levels, const Men
 
 void registerMainMenuScene(engine::World& world, std::shared_ptr<const LevelData> levels,
                            std::shared_ptr<const MenuData> menuData,
-                           std::shared_ptr<const DailyRewardData> daily) {
-  world.scenes().add(kMainMenuScene, std::string(kMainMenuName), [levels, menuData, daily](engine::World& w) {
-    buildMainMenuScene(w, *levels, *menuData, *daily);
-  });
+                           std::shared_ptr<const DailyRewardData> daily,
+                           std::shared_ptr<const ShopData> shop) {
+  world.scenes().add(kMainMenuScene, std::string(kMainMenuName),
+                     [levels, menuData, daily, shop](engine::World& w) {
+                       buildMainMenuScene(w, *levels, *menuData, *daily, *shop);
+                     });
 }
 
 }  // namespace content

@@ -6,6 +6,7 @@
 #include "content/daily_reward_data.h"
 #include "content/level_data.h"
 #include "content/menu_data.h"
+#include "content/shop_data.h"
 #include "menus/loading.h"
 #include "menus/privacy_policy.h"
 #include "platform/engine.h"
@@ -41,7 +42,8 @@ enum MenuScreen : int {
 void registerStartScenes(engine::World& world, std::shared_ptr<const MenuData> menuData);
 void registerMainMenuScene(engine::World& world, std::shared_ptr<const LevelData> levels,
                            std::shared_ptr<const MenuData> menuData,
-                           std::shared_ptr<const DailyRewardData> daily);
+                           std::shared_ptr<const DailyRewardData> daily,
+                           std::shared_ptr<const ShopData> shop);
 
 // The two maps' level selections, built into their panels of the main menu.
 void buildLevelSelections(engine::SceneObject& city, engine::SceneObject& desert, MainMenuManager& menu,

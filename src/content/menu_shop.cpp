@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "content/menu_scenes.h"
 #include "content/menu_weapons.h"
 #include "content/scenes.h"
 #include "menus/shop.h"
@@ -42,7 +43,9 @@ engine::SceneObject& addTab(engine::SceneObject& panel, Shop& shop, const Family
     addLabel(card, "Caption", fmt::format("{} {}: {} coins", pack.size, f.title, pack.price), kCentre,
              {0.f, -140.f}, {300.f, 40.f});
     addButton(card, "BuyButton", "Buy", kCentre, {0.f, -60.f}).onClick.add(shop, f.buy, n);
-    addButton(card, "WatchButton", "Watch a video", kCentre, {0.f, 20.f}).onClick.add(shop, f.watch, n);
+    engine::ui::Button& watch = addButton(card, "WatchButton", "Watch a video", kCentre, {0.f, 20.f});
+    watch.onClick.add(shop, f.watch, n);
+    guardVideoButton(watch);
     *f.watched[i] = addLabel(card, "VideosWatched", "0", kCentre, {-50.f, 100.f}, {80.f, 40.f});
     *f.needed[i] = addLabel(card, "VideosNeeded", "0", kCentre, {50.f, 100.f}, {80.f, 40.f});
   }
@@ -89,14 +92,15 @@ Shop& addShopScreen(engine::SceneObject& panel, const ShopData& data) {
     engine::SceneObject& tab = addTab(panel, shop, families[i]);
     shop.storeElements.emplace_back(tab);
     addButton(panel, std::string(families[i].name) + "TabButton", families[i].title, {0.5f, 0.f},
-              {-300.f + 300.f * static_cast<float>(i), 60.f})
+              {-300.f + 300.f * static_cast<float>(i), 150.f})
         .onClick.add(shop, "ShowElement", static_cast<int>(i));
   }
 
-  shop.coins = addLabel(panel, "Coins", "", {0.f, 0.f}, {200.f, 40.f}, {200.f, 40.f});
-  shop.bullets = addLabel(panel, "Bullets", "", {0.f, 0.f}, {420.f, 40.f}, {200.f, 40.f});
-  shop.rockets = addLabel(panel, "Rockets", "", {0.f, 0.f}, {640.f, 40.f}, {200.f, 40.f});
-  shop.healthKits = addLabel(panel, "HealthPacks", "", {0.f, 0.f}, {860.f, 40.f}, {200.f, 40.f});
+  // Under the menu's header, which shows the coins, bullets and health packs over every panel.
+  shop.coins = addLabel(panel, "Coins", "", {0.f, 0.f}, {200.f, 90.f}, {200.f, 40.f});
+  shop.bullets = addLabel(panel, "Bullets", "", {0.f, 0.f}, {420.f, 90.f}, {200.f, 40.f});
+  shop.rockets = addLabel(panel, "Rockets", "", {0.f, 0.f}, {640.f, 90.f}, {200.f, 40.f});
+  shop.healthKits = addLabel(panel, "HealthPacks", "", {0.f, 0.f}, {860.f, 90.f}, {200.f, 40.f});
 
   shop.notenoughCash = addNotice(panel, "NotEnoughCash", "Not enough coins");
   engine::SceneObject& confirm = addNotice(panel, "ConformPurchase", "", {560.f, 240.f});

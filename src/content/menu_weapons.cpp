@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "content/menu_scenes.h"
 #include "content/scenes.h"
 #include "menus/weapon_slection.h"
 
@@ -22,14 +23,12 @@ engine::ui::Image& addBar(engine::SceneObject& panel, const std::string& name, f
 
 engine::SceneObject& addNotice(engine::SceneObject& panel, std::string name, std::string text,
                                glm::vec2 size) {
-  engine::SceneObject& notice = addUi(panel, std::move(name), kCentre, {0.f, 0.f}, size);
-  notice.add<engine::ui::Image>().picture = "panel";
+  engine::SceneObject& notice = addMenuPanel(panel, std::move(name), size);
   addLabel(notice, "Text", std::move(text), kCentre, {0.f, -40.f}, {size.x - 40.f, 48.f});
   addButton(notice, "CloseButton", "OK", kCentre, {0.f, 60.f})
       .onClick.add([target = engine::Ref<engine::SceneObject>(notice)] {
         if (engine::SceneObject* n = target.get()) n->setActive(false);
       });
-  notice.setActive(false);
   return notice;
 }
 
@@ -71,6 +70,7 @@ WeaponSlection& addWeaponScreen(engine::SceneObject& panel, const std::vector<Gu
   screen.buyBtn = buy.object();
   engine::ui::Button& watch = addButton(panel, "WatchVideoButton", "Watch a video", kCentre, {100.f, 120.f});
   watch.onClick.add(screen, "Purchased_onVideo");
+  guardVideoButton(watch);
   screen.watchVideoBtn = watch.object();
   engine::ui::Button& select = addButton(panel, "SelectButton", "Select", kCentre, {-50.f, 120.f});
   select.onClick.add(screen, "SelectGun");
@@ -80,9 +80,10 @@ WeaponSlection& addWeaponScreen(engine::SceneObject& panel, const std::vector<Gu
   screen.videoCountwatched = addLabel(panel, "VideosWatched", "0", kCentre, {300.f, 100.f}, {80.f, 32.f});
   screen.videoCountTotal = addLabel(panel, "VideosNeeded", "0", kCentre, {400.f, 100.f}, {80.f, 32.f});
 
-  screen.totalCashtext = addLabel(panel, "Coins", "", {0.f, 0.f}, {200.f, 40.f}, {200.f, 40.f});
-  screen.totalBulletsText = addLabel(panel, "Bullets", "", {0.f, 0.f}, {420.f, 40.f}, {200.f, 40.f});
-  screen.totalhealthPacktext = addLabel(panel, "HealthPacks", "", {0.f, 0.f}, {640.f, 40.f}, {200.f, 40.f});
+  // Under the menu's header, which shows the same totals over every panel.
+  screen.totalCashtext = addLabel(panel, "Coins", "", {0.f, 0.f}, {200.f, 90.f}, {200.f, 40.f});
+  screen.totalBulletsText = addLabel(panel, "Bullets", "", {0.f, 0.f}, {420.f, 90.f}, {200.f, 40.f});
+  screen.totalhealthPacktext = addLabel(panel, "HealthPacks", "", {0.f, 0.f}, {640.f, 90.f}, {200.f, 40.f});
 
   screen.notEnoughCash = addNotice(panel, "NotEnoughCash", "Not enough coins");
   return screen;

@@ -18,7 +18,8 @@ void registerScenes(engine::World& world, const std::filesystem::path& contentDi
     registerStartScenes(world, menus);
     registerLevelScenes(world, levels);
     auto daily = std::make_shared<const DailyRewardData>(loadDailyRewardData(contentDir));
-    registerMainMenuScene(world, levels, menus, daily);
+    registerMainMenuScene(world, levels, menus, daily,
+                          std::make_shared<const ShopData>(loadShopData(contentDir)));
   } catch (const DataError& e) {
     world.log().error(e.what());
     throw;

@@ -6,6 +6,7 @@
 #include "ads/pelion_vantor_ads.h"
 #include "ads/reward_dispatch.h"
 #include "ads/reward_dispatch_screens.h"
+#include "menus/menu_widgets.h"
 #include "menus/sound_manager.h"
 #include "platform/packages.h"
 #include "profile/keys.h"
@@ -20,11 +21,9 @@ constexpr int kMostZombies = 1'000'000;
 // Each pass of a count-up waits this long in real time: in practice one frame, at any time scale.
 constexpr double kCountStep = 0.001;
 
-void show(const engine::Ref<engine::SceneObject>& object, bool shown) {
-  if (engine::SceneObject* o = object.get()) o->setActive(shown);
-}
-
 }  // namespace
+
+using menus::show;
 
 void GameComplete::describe(engine::Describe<GameComplete>& d) {
   d.op("CallForDoubleReward", &GameComplete::CallForDoubleReward);
@@ -62,7 +61,7 @@ size_t GameComplete::levelIndex() {
 }
 
 int GameComplete::storedZombies() {
-  const int zombies = prefs().getInt(keys::TotalZombies, 0);
+  const int zombies = profile::Profile(prefs(), log()).get(keys::TotalZombies);
   if (zombies >= 0 && zombies <= kMostZombies) return zombies;
   log().errorf("GameComplete: \"totalZombies\" holds {}, which no level has; no kill reward is paid",
                zombies);
@@ -76,26 +75,26 @@ void GameComplete::onActivate() {
     return;
   }
   const MissionObjective& objective = missionObjectives[level];
-  if (auto* l = star1Text.get()) l->text = objective.star1Text;
-  if (auto* l = star2Text.get()) l->text = objective.star2Text;
-  if (auto* l = star3Text.get()) l->text = objective.star3Text;
+  menus::setText(star1Text, objective.star1Text);
+  menus::setText(star2Text, objective.star2Text);
+  menus::setText(star3Text, objective.star3Text);
   show(star1, true);
   const shooter::PlayerCharacter* player = thirdPersonController.get();
   show(star2, player && player->currentHealth() >= missionHealth[level]);
-  show(star3, prefs().getInt(keys::HeadShot, 0) >= missionHeadShots[level]);
+  show(star3, profile::Profile(prefs(), log()).get(keys::HeadShot) >= missionHeadShots[level]);
   totalkillReward = storedZombies() * kKillReward;
   totalGameReward = totalkillReward + missionRewards[level];
   startSequence(waitForMissionReward(missionRewards[level]));
-  if (auto* sound = world().shared<SoundManager>("the level-complete sound")) sound->PlayGameComplete();
+  if (SoundManager* sound = menus::sound(world(), "the level-complete sound")) sound->PlayGameComplete();
 }
 
 engine::Sequence GameComplete::countUp(LabelField label, int from, int stepMin, int stepMax, int target) {
   for (int value = from; value < target;) {
-    if (engine::ui::Label* l = (this->*label).get()) l->text = std::to_string(value);
+    menus::setText(this->*label, std::to_string(value));
     co_await engine::realSeconds(kCountStep);
     value += world().random().range(stepMin, stepMax + 1);
   }
-  if (engine::ui::Label* l = (this->*label).get()) l->text = std::to_string(target);
+  menus::setText(this->*label, std::to_string(target));
 }
 
 engine::Sequence GameComplete::waitForMissionReward(int target) {
@@ -110,7 +109,7 @@ engine::Sequence GameComplete::waitForKillReward() {
 
 engine::Sequence GameComplete::waitFortotalReward() {
   co_await countUp(&GameComplete::totalReward, 0, 20, 49, totalGameReward);
-  profile::Profile(prefs(), log()).add(keys::TotalCoins, totalGameReward, 0);
+  profile::Profile(prefs(), log()).add(keys::TotalCoins, totalGameReward);
   show(menu, true);
   show(replay, true);
   show(next, true);
@@ -125,7 +124,7 @@ void GameComplete::CallForDoubleReward() {
 void GameComplete::DoubleYourReward() {
   doubleReward = totalGameReward * 2;
   // Paid at once: the player may leave the level while the amount is still counting up.
-  profile::Profile(prefs(), log()).add(keys::TotalCoins, doubleReward, 0);
+  profile::Profile(prefs(), log()).add(keys::TotalCoins, doubleReward);
   stopSequence(doubleCount_);
   doubleCount_ = startSequence(waitForDoubleReward());
 }

@@ -5,7 +5,7 @@
 
 #include "ads/pelion_vantor_ads.h"
 #include "menus/main_menu_manager.h"
-#include "menus/sound_manager.h"
+#include "menus/menu_widgets.h"
 #include "profile/keys.h"
 #include "profile/profile.h"
 
@@ -16,18 +16,16 @@ using engine::ui::Label;
 // Everything in which the three families differ.
 struct Shop::Family {
   std::string_view name;
-  std::string_view total;     // the stored total
+  keys::IntKey total;         // the stored total
   engine::Ref<Label>* label;  // shows the total
-  int showDefault;            // when the total is read for its label
-  int addDefault;             // when a pack is added to it
   const std::vector<int32_t>& price;
   const std::vector<int32_t>& size;
   const std::vector<int32_t>& videos;
-  std::array<std::string_view, kPacks> counters;  // videos watched towards each pack
+  std::array<keys::IntKey, kPacks> counters;  // videos watched towards each pack
   std::array<engine::Ref<Label>*, kPacks> watched;
   std::array<engine::Ref<Label>*, kPacks> needed;
-  std::string_view packIdKey;
-  std::string_view flagKey;
+  keys::IntKey packIdKey;
+  keys::IntKey flagKey;
   std::string_view word;    // of the purchase text
   std::string_view suffix;  // of the progress text
 };
@@ -38,8 +36,6 @@ Shop::Family Shop::family(Kind kind) {
       return {"bullet",
               keys::TotalBullets,
               &bullets,
-              200,
-              200,
               bulletsPackCash,
               bulletsPack_Count,
               bulletsPack_VideoCount,
@@ -54,8 +50,6 @@ Shop::Family Shop::family(Kind kind) {
       return {"rocket",
               keys::TotalRockets,
               &rockets,
-              5,
-              0,
               RocketsPackCash,
               RocketsPack_Count,
               RocketsPack_VideoCount,
@@ -72,8 +66,6 @@ Shop::Family Shop::family(Kind kind) {
   return {"health",
           keys::HealthPack,
           &healthKits,
-          0,
-          0,
           healthsPackCash,
           healthsPack_Count,
           healthsPack_VideoCount,
@@ -88,13 +80,8 @@ Shop::Family Shop::family(Kind kind) {
 
 namespace {
 
-void show(const engine::Ref<engine::SceneObject>& object, bool shown) {
-  if (engine::SceneObject* o = object.get()) o->setActive(shown);
-}
-
-void setText(const engine::Ref<Label>& label, const std::string& text) {
-  if (Label* l = label.get()) l->text = text;
-}
+using menus::setText;
+using menus::show;
 
 }  // namespace
 
@@ -176,20 +163,20 @@ void Shop::onActivate() {
 
 void Shop::ShowElement(int index) {
   for (size_t i = 0; i < storeElements.size(); ++i) show(storeElements[i], i == static_cast<size_t>(index));
-  buttonClick();
+  menus::buttonClick(world());
 }
 
 // --- labels
 
 void Shop::showTotal(Kind kind) {
   const Family f = family(kind);
-  setText(*f.label, std::to_string(prefs().getInt(f.total, f.showDefault)));
+  setText(*f.label, std::to_string(profile::Profile(prefs(), log()).get(f.total)));
   if (kind == Kind::Bullets) refreshHeader();
 }
 
 void Shop::showPack(Kind kind, size_t pack) {
   const Family f = family(kind);
-  setText(*f.watched[pack], std::to_string(prefs().getInt(f.counters[pack], 0)));
+  setText(*f.watched[pack], std::to_string(profile::Profile(prefs(), log()).get(f.counters[pack])));
   if (pack < f.videos.size()) setText(*f.needed[pack], std::to_string(f.videos[pack]));
 }
 
@@ -203,7 +190,7 @@ void Shop::ShowHealthKit() {
   showTotal(Kind::Health);
 }
 void Shop::ShowCash() {
-  setText(coins, std::to_string(prefs().getInt(keys::TotalCoins, 0)));
+  setText(coins, std::to_string(profile::Profile(prefs(), log()).get(keys::TotalCoins)));
 }
 void Shop::ShowBulletPack_1_Video() {
   showPack(Kind::Bullets, 0);
@@ -247,11 +234,11 @@ void Shop::purchase(Kind kind, int index) {
   if (isPack(f, index, "a purchase")) {
     const auto pack = static_cast<size_t>(index);
     profile::Profile profile(prefs(), log());
-    if (profile.getInt(keys::TotalCoins, 0) < f.price[pack]) {
+    if (profile.get(keys::TotalCoins) < f.price[pack]) {
       show(notenoughCash, true);
     } else {
-      profile.add(keys::TotalCoins, -f.price[pack], 0);
-      profile.add(f.total, f.size[pack], f.addDefault);
+      profile.add(keys::TotalCoins, -f.price[pack]);
+      profile.add(f.total, f.size[pack]);
       showTotal(kind);
       ShowCash();
       // The header shows the coins too, whichever family was bought.
@@ -259,7 +246,7 @@ void Shop::purchase(Kind kind, int index) {
       confirm(fmt::format("You Have Purchased {}{}", f.size[pack], f.word));
     }
   }
-  buttonClick();
+  menus::buttonClick(world());
 }
 
 void Shop::PurchasedBullets_Cash(int index) {
@@ -303,14 +290,14 @@ void Shop::videoComplete(Kind kind, int index) {
   profile::Profile profile(prefs(), log());
   std::string text;
   if (pack == 0) {
-    profile.add(f.total, f.size[0], f.addDefault);
+    profile.add(f.total, f.size[0]);
     prefs().setInt(f.counters[0], 0);
     text = fmt::format("You Have Purchased {}{}", f.size[0], f.word);
   } else {
-    const int watched = profile.add(f.counters[pack], 1, 0);
+    const int watched = profile.add(f.counters[pack], 1);
     const int needed = f.videos[pack];
     if (watched >= needed) {
-      profile.add(f.total, f.size[pack], f.addDefault);
+      profile.add(f.total, f.size[pack]);
       prefs().setInt(f.counters[pack], 0);
       text = fmt::format("You Have Purchased {}{}", f.size[pack], f.word);
     } else {
@@ -341,9 +328,5 @@ void Shop::confirm(const std::string& text) {
 }
 
 void Shop::refreshHeader() {
-  if (auto* menu = world().findObjectOfType<MainMenuManager>()) menu->ShowCash();
-}
-
-void Shop::buttonClick() {
-  if (auto* sound = world().shared<SoundManager>("the button click")) sound->ButtonClick();
+  if (MainMenuManager* menu = MainMenuManager::Live(world())) menu->ShowCash();
 }

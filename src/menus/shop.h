@@ -102,5 +102,4 @@ class Shop : public engine::Component, public PackVideoScreen {
   void confirm(const std::string& text);
   // The main menu's header shows the coin, bullet and health-pack totals.
   void refreshHeader();
-  void buttonClick();
 };

@@ -4,20 +4,18 @@
 
 #include "ads/pelion_vantor_ads.h"
 #include "menus/main_menu_manager.h"
-#include "menus/sound_manager.h"
+#include "menus/menu_widgets.h"
 #include "profile/keys.h"
 #include "profile/profile.h"
 
 namespace keys = profile::keys;
 
+using menus::show;
+
 namespace {
 
-void show(const engine::Ref<engine::SceneObject>& object, bool shown) {
-  if (engine::SceneObject* o = object.get()) o->setActive(shown);
-}
-
 void setText(const engine::Ref<engine::ui::Label>& label, int value) {
-  if (engine::ui::Label* l = label.get()) l->text = std::to_string(value);
+  menus::setText(label, std::to_string(value));
 }
 
 void setFill(const engine::Ref<engine::ui::Image>& image, float amount) {
@@ -71,10 +69,6 @@ bool WeaponSlection::isGun(int index, std::string_view use) {
   return false;
 }
 
-void WeaponSlection::buttonClick() {
-  if (auto* sound = world().shared<SoundManager>("the button click")) sound->ButtonClick();
-}
-
 void WeaponSlection::onActivate() {
   prefs().setInt(keys::gun(0), 1);
   ShowGun(0);
@@ -91,7 +85,7 @@ void WeaponSlection::ShowGun(int index) {
   CheckGunPurchased_Or_Not(index);
   GunIndex = index;
   CheckWatchedVideos();
-  buttonClick();
+  menus::buttonClick(world());
 }
 
 void WeaponSlection::ShowProperties(int index) {
@@ -123,12 +117,13 @@ void WeaponSlection::CheckWatchedVideos() {
 
 void WeaponSlection::ShowCash() {
   // The balance every purchase reads: a fresh profile shows no coins it cannot spend.
-  setText(totalCashtext, prefs().getInt(keys::TotalCoins, 0));
+  setText(totalCashtext, profile::Profile(prefs(), log()).get(keys::TotalCoins));
 }
 
 void WeaponSlection::ShowBullets() {
-  setText(totalBulletsText, prefs().getInt(keys::TotalBullets, 200));
-  setText(totalhealthPacktext, prefs().getInt(keys::HealthPack, 0));
+  profile::Profile profile(prefs(), log());
+  setText(totalBulletsText, profile.get(keys::TotalBullets));
+  setText(totalhealthPacktext, profile.get(keys::HealthPack));
   if (MainMenuManager* menu = menuManager.get()) menu->ShowCash();
 }
 
@@ -136,10 +131,10 @@ void WeaponSlection::PurchasedGun() {
   if (isGun(GunIndex, "a purchase")) {
     profile::Profile profile(prefs(), log());
     const int price = weaponPrice[static_cast<size_t>(GunIndex)];
-    if (profile.getInt(keys::TotalCoins, 0) < price) {
+    if (profile.get(keys::TotalCoins) < price) {
       show(notEnoughCash, true);
     } else {
-      profile.add(keys::TotalCoins, -price, 0);
+      profile.add(keys::TotalCoins, -price);
       prefs().setInt(keys::gun(GunIndex), 1);
       show(buyBtn, false);
       show(SelectBtn, true);
@@ -148,7 +143,7 @@ void WeaponSlection::PurchasedGun() {
       ShowCash();
     }
   }
-  buttonClick();
+  menus::buttonClick(world());
 }
 
 void WeaponSlection::Purchased_onVideo() {
@@ -163,7 +158,7 @@ void WeaponSlection::OnVideoComplete() {
   // The video counts for the gun it was asked for, whichever gun is shown when it ends.
   profile::Profile profile(prefs(), log());
   int gun = GunIndex;
-  if (auto asked = profile.index(keys::GunVideoIndex, GunIndex, gunCount())) {
+  if (auto asked = profile.index(keys::GunVideoIndex.name, GunIndex, gunCount())) {
     gun = static_cast<int>(*asked);
   } else {
     log().errorf("WeaponSlection: the gun video counts for the gun shown, {}", GunIndex);
@@ -188,5 +183,5 @@ void WeaponSlection::OnVideoComplete() {
 void WeaponSlection::SelectGun() {
   prefs().setInt(keys::CurrentGun, GunIndex);
   if (MainMenuManager* menu = menuManager.get()) menu->ShowGameScreens(1);
-  buttonClick();
+  menus::buttonClick(world());
 }

@@ -76,5 +76,4 @@ class WeaponSlection : public engine::Component, public GunVideoScreen {
   size_t gunCount() const;
   // Whether `index` names a gun; an error line naming `use` when it does not.
   bool isGun(int index, std::string_view use);
-  void buttonClick();
 };

@@ -62,7 +62,7 @@ TEST_F(RewardDispatchTest, ASkippedVideoLeavesItsPackPendingForTheNextCompletedO
   EXPECT_EQ(dispatches(), 1u);
   EXPECT_EQ(stored("B_video2"), 1);
   EXPECT_EQ(stored("Bullet"), 0);
-  EXPECT_EQ(stored("TotalRockets"), 3);
+  EXPECT_EQ(stored("TotalRockets"), 5 + 3);
   EXPECT_EQ(stored("Rocket"), 0);
   // The rocket pack ran last: its text is the one shown.
   EXPECT_EQ(text("Canvas/ShopPanel/ConformPurchase/Text"), "You Have Purchased 3 Rockets");
@@ -80,8 +80,8 @@ TEST_F(RewardDispatchTest, LevelRewardsGoToTheControllerOfTheMapBeingPlayed) {
       {false, 1, "HealthPack", 1, ""},
       {true, 1, "HealthPack", 1, ""},
       {true, 2, "TotalBullets", 400, "Bullets Added"},
-      // The level started with 5 rockets, but the stored total was never written: the reward adds to none.
-      {false, 3, "TotalRockets", kVideoRockets, "Rockets Added"},
+      // The stored total was never written: the reward adds to the 5 rockets the level started with.
+      {false, 3, "TotalRockets", 5 + kVideoRockets, "Rockets Added"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << (c.city ? "city" : "desert") << " id " << c.id);

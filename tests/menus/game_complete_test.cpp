@@ -90,7 +90,7 @@ TEST_F(LevelCompleteScreen, TheDoubleRewardIsPaidWhenTheVideoEndsSoLeavingDuring
   EXPECT_EQ(label("TotalReward"), std::to_string(screen().totalGameReward));
   run("tap " + panel("MenuButton"));
   run("step 2");
-  EXPECT_EQ(run("scene"), "Welcome 1");
+  EXPECT_EQ(run("scene"), "MenuLoading 1");
   EXPECT_EQ(coins(), paid * 3);
 }
 

@@ -52,8 +52,8 @@ TEST_F(ShopScreen, ACoinPurchaseAddsThePackToWhatTheFamilyReadsForAdding) {
     const char* text;  // "" when refused
   };
   const Case cases[] = {
-      // The label showed 5 rockets, but the purchase adds to none.
-      {"Rockets/Pack1", 200, "TotalRockets", 3, 0, "Rockets", "You Have Purchased 3 Rockets"},
+      // A fresh profile's 5 rockets, which the label showed, and the pack's 3.
+      {"Rockets/Pack1", 200, "TotalRockets", 8, 0, "Rockets", "You Have Purchased 3 Rockets"},
       // Bullets add to the 200 that the label shows.
       {"Bullets/Pack2", 1000, "TotalBullets", 350, 700, "Bullets", "You Have Purchased 150 Bullets"},
       {"HealthPacks/Pack3", 800, "HealthPack", 6, 0, "HealthPacks", "You Have Purchased 6 HealthPack"},
@@ -118,9 +118,9 @@ TEST_F(ShopScreen, EveryVideoEarnsPackOneAndTheHealthProgressNamesHealthPacks) {
   watchFor("Rockets", 2);
   EXPECT_EQ(confirmation(), "Watch 1 More Video To Get Rockets");
   watchFor("Rockets", 2);
-  // Rockets are added to none, whatever the label showed before.
-  EXPECT_EQ(stored("TotalRockets"), 8);
-  EXPECT_EQ(text(panel("Rockets")), "8");
+  // Added to the 5 rockets that the label showed before.
+  EXPECT_EQ(stored("TotalRockets"), 5 + 8);
+  EXPECT_EQ(text(panel("Rockets")), "13");
 }
 
 TEST_F(ShopScreen, ARefusedVideoRequestRegistersNothing) {
@@ -144,7 +144,7 @@ TEST_F(ShopScreen, ADamagedPackIdEarnsPackOne) {
   const size_t errors = errorCount();
   run("call Shop OnPurchasedRockets_VideoComplete 9");
   EXPECT_GE(errorCount(), errors + 1);
-  EXPECT_EQ(stored("TotalRockets"), 3);
+  EXPECT_EQ(stored("TotalRockets"), 5 + 3);
   EXPECT_EQ(confirmation(), "You Have Purchased 3 Rockets");
   // A pack id a button cannot pass asks for no video.
   run("call Shop SHowRewardedeAd_PurchasedBullets 3");
