@@ -146,6 +146,59 @@ Pixmap coin() {
   return pm;
 }
 
+Pixmap coinStack(int n) {
+  // More coins for a bigger reward: one to six, each a gold disc seen from the side.
+  const int coins = std::clamp(n, 1, 6);
+  Pixmap pm(96, 96);
+  for (int i = 0; i < coins; ++i) {
+    const vec2 c(48.f + (i % 2 == 0 ? -4.f : 4.f), 48.f + 5.f * static_cast<float>(coins - 1) - 10.f * static_cast<float>(i));
+    const auto disc = [&](vec2 p, float grow) {
+      const vec2 d = (p - c) / vec2(1.f, 0.42f);
+      return glm::length(d) - (30.f + grow);
+    };
+    fill(
+        pm, [&](vec2 p) { return disc(p, 2.f); }, vec4(0.6f, 0.4f, 0.08f, 1.f));
+    fill(
+        pm, [&](vec2 p) { return disc(p - vec2(0.f, 2.f), -2.f); }, vec4(1.f, 0.82f, 0.3f, 1.f));
+  }
+  return pm;
+}
+
+Pixmap giftBox(int n) {
+  // A wrapped box, its paper in a colour of its own, the ribbon gold.
+  static constexpr vec3 kPapers[] = {{0.8f, 0.2f, 0.25f}, {0.2f, 0.45f, 0.85f}, {0.25f, 0.65f, 0.3f},
+                                     {0.6f, 0.3f, 0.75f}, {0.9f, 0.55f, 0.15f}, {0.2f, 0.65f, 0.7f}};
+  const vec3 paper = kPapers[((n % 6) + 6) % 6];
+  const vec4 ribbon(1.f, 0.85f, 0.3f, 1.f);
+  Pixmap pm(96, 96);
+  fill(
+      pm,
+      [&](vec2 p) {
+        return roundedBox(p, {48.f, 62.f}, {34.f, 28.f}, 4.f);
+      },
+      vec4(paper, 1.f));
+  fill(
+      pm,
+      [&](vec2 p) {
+        return roundedBox(p, {48.f, 32.f}, {38.f, 8.f}, 3.f);
+      },
+      vec4(paper * 1.2f, 1.f));
+  fill(
+      pm,
+      [&](vec2 p) {
+        return roundedBox(p, {48.f, 58.f}, {6.f, 34.f}, 1.f);
+      },
+      ribbon);
+  for (float side : {-1.f, 1.f})
+    fill(
+        pm,
+        [&](vec2 p) {
+          return std::abs(circle(p, {48.f + side * 12.f, 16.f}, 9.f)) - 3.f;
+        },
+        ribbon);
+  return pm;
+}
+
 float starDistance(vec2 p, vec2 c, float outer, float inner) {
   // Inside when the point's radius is within the star's outline at its angle.
   const vec2 d = p - c;
@@ -434,6 +487,8 @@ Pixmap makePicture(std::string_view id) {
     return bar(vec4(0.95f, 0.15f, 0.1f, 1.f), vec4(0.6f, 0.05f, 0.05f, 1.f));
   if (has(id, "fill") || has(id, "bar"))
     return bar(vec4(0.35f, 0.9f, 0.35f, 1.f), vec4(0.1f, 0.55f, 0.15f, 1.f));
+  if (has(id, "gift")) return giftBox(trailingNumber(id));
+  if (has(id, "reward") && trailingNumber(id) > 0) return coinStack(trailingNumber(id));
   if (has(id, "coin")) return coin();
   if (has(id, "star")) return star();
   if (has(id, "rocket")) return rocket();
