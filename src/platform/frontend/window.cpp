@@ -219,7 +219,11 @@ void Window::setSize(int width, int height) {
 
 void Window::toggleFullscreen() {
   const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (!full) SDL_GetWindowSize(window_, &windowedSize_.x, &windowedSize_.y);
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  // Back at the size it had: without a window manager to restore it, SDL would keep the screen's size
+  // for a window that is no longer that big.
+  if (full) SDL_SetWindowSize(window_, windowedSize_.x, windowedSize_.y);
 }
 
 Viewport Window::viewport() const {

@@ -83,7 +83,8 @@ class Window {
   SceneView scene_;
   UiFrame ui_;
   std::vector<UiItem> items_;
-  ConsoleSink* console_ = nullptr;  // owned by the world's log
+  ConsoleSink* console_ = nullptr;      // owned by the world's log
+  glm::ivec2 windowedSize_{1280, 720};  // the size to come back to from full screen
   bool closed_ = false;
 };
 

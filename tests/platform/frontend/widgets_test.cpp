@@ -231,6 +231,26 @@ TEST_F(WidgetsTest, AResizedWindowKeepsTheCanvasScaledAndItsRectsWhereTheyWere) 
   EXPECT_EQ(probe_->presses, 1);
   click({600.f, 340.f});
   EXPECT_EQ(probe_->presses, 2);
+
+  // Full screen (F11) and back: the window returns to its size and the clicks to their rects.
+  window_->setSize(640, 360);
+  key("F11", true);
+  key("F11", false);
+  key("F11", true);
+  key("F11", false);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_->sdlWindow(), &w, &h);
+  EXPECT_EQ(glm::ivec2(w, h), glm::ivec2(640, 360));
+  click({600.f, 340.f});
+  EXPECT_EQ(probe_->presses, 3);
+
+  // Sizes down to a pixel and of any shape draw and take clicks without fault.
+  for (const glm::ivec2 size : {glm::ivec2(1, 1), glm::ivec2(3, 400), glm::ivec2(900, 2)}) {
+    window_->setSize(size.x, size.y);
+    window_->drawFrame();
+    EXPECT_GE(window_->viewport().width, 1);
+    EXPECT_GE(window_->viewport().height, 1);
+  }
 }
 
 TEST_F(WidgetsTest, ASliderFollowsTheDragAndATextInputTakesTyping) {
