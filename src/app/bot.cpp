@@ -30,7 +30,7 @@ struct Skill {
 
 Skill skillOf(double skill) {
   const double s = std::clamp(skill, 0.0, 1.0);
-  return {static_cast<float>(0.4 + 7.0 * (1.0 - s)), 0.12 + 0.6 * (1.0 - s)};
+  return {static_cast<float>(0.4 + 3.0 * (1.0 - s)), 0.12 + 0.6 * (1.0 - s)};
 }
 
 // Below this the bot takes a health pack when it has one.
@@ -286,9 +286,12 @@ void Bot::fight(LevelController& level, LevelOutcome& outcome) {
   const shooter::ShooterManager* manager = level.shooterManager.get();
   const shooter::Weapon* weapon = manager ? manager->currentWeapon() : nullptr;
   if (!weapon || weapon->isReloading() || now < fireAt_) return;
+  const shooter::AmmoStore* store = level.ammoManager.get();
   if (weapon->loaded > 0) {
     input_.fire();
-  } else if (shown("Canvas/ReloadButton")) {
+  } else if (shown("Canvas/ReloadButton") &&
+             (weapon->unlimitedAmmo || (store && store->count(weapon->ammoKind) > 0))) {
+    // An empty reserve is the offer's business (restock), not the reload button's.
     input_.reload();
   }
 }
