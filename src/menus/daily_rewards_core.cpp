@@ -6,6 +6,9 @@ namespace {
 
 namespace chr = std::chrono;
 
+// Far more than a frame's measuring noise, far less than any time away worth counting.
+constexpr chr::nanoseconds kSuspendedGap = chr::seconds(1);
+
 TimeSpan toSpan(chr::nanoseconds ns) {
   return chr::duration_cast<TimeSpan>(ns);
 }
@@ -14,7 +17,13 @@ TimeSpan toSpan(chr::nanoseconds ns) {
 
 void DailyRewardsClock::TickTime() {
   if (!isInitialized) return;
-  now = now + toSpan(chr::nanoseconds(world().time().realDeltaNs()));
+  const chr::nanoseconds steady = clock().steady();
+  const chr::nanoseconds frame(world().time().realDeltaNs());
+  // The game loop cuts a long frame short, and a suspended program has no frames at all: when the
+  // monotonic clock saw clearly more time go by than the frame says, that time counts.
+  const chr::nanoseconds gap = steady - lastTick_;
+  now = now + toSpan(gap > frame + kSuspendedGap ? gap : frame);
+  lastTick_ = steady;
   if (useCloudClock) writeShared(now);
 }
 
@@ -25,6 +34,7 @@ void DailyRewardsClock::RefreshTime() {
     now = sharedNow();
     writeShared(now);
   }
+  lastTick_ = clock().steady();
 }
 
 std::string DailyRewardsClock::GetFormattedTime(TimeSpan span) const {
@@ -45,6 +55,7 @@ void DailyRewardsClock::writeShared(const DateTime& date) {
 engine::Sequence DailyRewardsClock::InitializeDate() {
   if (!useCloudClock) {
     now = clock().now();
+    lastTick_ = clock().steady();
     isInitialized = true;
     co_return;
   }
@@ -64,6 +75,7 @@ engine::Sequence DailyRewardsClock::InitializeDate() {
       break;
     }
   }
+  lastTick_ = clock().steady();
   if (shared.currentState == State::Initialized) {
     now = sharedNow();
   } else {

@@ -54,7 +54,8 @@ class DailyRewardsClock : public engine::Component {
   RewardEvent<bool, std::string> onInitialize;
   bool isInitialized = false;
 
-  // One frame of the ticking: `now` moves on by the frame's real duration (also at time scale 0).
+  // One frame of the ticking: `now` moves on by the frame's real duration (also at time scale 0), or by
+  // the monotonic clock's when that saw clearly longer (a long frame cut short, a suspended program).
   void TickTime();
   // Back from the background: `now` is read again from the device, or from the shared network time
   // moved on by the time spent away.
@@ -70,6 +71,9 @@ class DailyRewardsClock : public engine::Component {
   // The network time now: the shared date moved on by the monotonic time since it was written.
   DateTime sharedNow() const;
   void writeShared(const DateTime& date);
+
+  // The monotonic clock's reading at the last tick (or when `now` was last read from a clock).
+  std::chrono::nanoseconds lastTick_{0};
 
  private:
   // Asks the services in order, each up to `maxRetries` times, until one answers with a readable time.

@@ -253,6 +253,23 @@ TEST_F(Cycle, AClaimStoredFarAheadOfTheClockIsCountedByItsDistanceWithAnErrorLin
   EXPECT_EQ(r.availableReward, 0);
 }
 
+TEST_F(Cycle, TimeWithoutFramesCountsOnTheNextTick) {
+  DailyRewards& r = start();
+  r.ClaimPrize();
+  const TimeSpan frame = chr::duration_cast<TimeSpan>(chr::nanoseconds(world.fixedStepNs()));
+  // Ordinary frames move the time on by their own length.
+  world.step();
+  r.TickTime();
+  EXPECT_EQ(r.now, tenOClock() + frame);
+  // The program is suspended for 30 hours with the menu open: no frames, no return from the background.
+  clock->advance(hours(30));
+  world.step();
+  r.TickTime();
+  EXPECT_EQ(r.now, tenOClock() + frame + hours(30));
+  r.CheckRewards();
+  EXPECT_EQ(r.availableReward, 2);
+}
+
 TEST_F(Cycle, ADamagedTestingOffsetIsIgnored) {
   world.prefs().setInt("DebugTime", 2'000'000'000);
   DailyRewards& r = start();
