@@ -11,7 +11,7 @@
 //   ui/          widgets on the 1280x720 canvas: labels, pictures, buttons, sliders, inputs, scroll views;
 //                pointer presses and drags delivered to the object under the pointer; a bar's fill animation
 //   audio/       audio sources and the listener's volume
-//   store/       the player-settings store on SQLite and its background checkpointer
+//   store/       the player-settings store on SQLite
 //   app/         application services: URL opening, identifier, platform, reachability, quality levels
 //   web/         web GET requests advanced once per frame, with a timeout and a limit on the answer
 

@@ -419,6 +419,8 @@ void World::step(int64_t realDeltaNs) {
   runTimedRemovals();
   destroyMarked();
   advanceLoads();
+  // Between frames: the store moves its log into the file when it has grown.
+  prefs_->checkpointIfDue();
 }
 
 void World::stepFrames(int frames) {
@@ -757,6 +759,8 @@ void World::advanceLoads() {
 }
 
 void World::switchScene(const SceneInfo& scene) {
+  // A scene load is a quiet moment for the store.
+  prefs_->checkpoint();
   for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->onSceneUnload(*this);
   while (!roots_.empty()) destroyNow(*roots_.back());
   std::erase_if(timedRemovals_, [](const TimedRemoval& r) { return !r.object; });

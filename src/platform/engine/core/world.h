@@ -48,7 +48,8 @@ struct WorldConfig {
 // One frame, in this order: advance time -> contacts (services) -> first-frame steps of newly active
 // components -> per-frame steps in creation order -> resume sequences -> delayed calls that are due ->
 // timed removals that are due -> destroy what was marked -> scene switch (a load asked for, or a finished
-// background load whose activation is allowed). Work scheduled during a pass runs on a later frame.
+// background load whose activation is allowed) -> the store's checkpoint when its log has grown. Work
+// scheduled during a pass runs on a later frame.
 class World {
  public:
   explicit World(WorldConfig config = {});

@@ -1,17 +1,18 @@
 #include "platform/engine/store/prefs.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <optional>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include <pwd.h>
 #include <unistd.h>
 
 #include "platform/engine/core/log.h"
-#include "platform/engine/store/prefs_checkpointer.h"
 #include "platform/engine/store/prefs_db.h"
 
 namespace fs = std::filesystem;
@@ -48,7 +49,7 @@ std::unique_ptr<Prefs> Prefs::open(const std::string& path, Log& log, PrefsOptio
     return std::make_unique<Prefs>(log);
   }
   std::unique_ptr<Prefs> prefs(new Prefs(log, path, options));
-  if (!prefs->connect()) {
+  if (!prefs->connect() && !prefs->readOnly_) {
     prefs->trouble(
         fmt::format("profile: cannot open {} ({}); the profile is kept in memory until it can be saved", path,
                     prefs->lastError_));
@@ -71,9 +72,23 @@ std::string Prefs::defaultPath() {
 }
 
 Prefs::~Prefs() {
+  if (readOnly_) {
+    if (!pending_.empty()) {
+      log_.errorf("profile: {} change(s) of this run were not saved: {} cannot be written", pending_.size(),
+                  path_);
+    }
+    return;
+  }
   // A file deleted since the last look gets this run's profile written again before the game ends.
   const bool unsaved = !pending_.empty() || (db_ && db_->fileMoved());
-  if (onDisk() && unsaved && !flushPending()) {
+  bool saved = !onDisk() || !unsaved || flushPending();
+  // Another program holding the file may let go in a moment: worth waiting for at the end, not in play.
+  const auto deadline = std::chrono::steady_clock::now() + options_.closeWait;
+  while (!saved && busy_ && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    saved = flushPending();
+  }
+  if (!saved) {
     log_.errorf("profile: {} change(s) could not be saved to {} before closing ({})", pending_.size(), path_,
                 lastError_);
   }
@@ -166,12 +181,22 @@ void Prefs::rememberBefore(std::string_view key) {
                   Before{now ? std::optional<PrefsValue>(*now) : std::nullopt, pending_.contains(key)});
 }
 
-std::uint64_t Prefs::checkpointsCompleted() const {
-  return checkpointsBefore_ + (checkpointer_ ? checkpointer_->completed() : 0);
+void Prefs::checkpoint() {
+  if (db_ && db_->logFrames() > 0) checkpointNow(true);
 }
 
-bool Prefs::checkpointInProgress() const {
-  return checkpointer_ && !checkpointer_->idle();
+void Prefs::checkpointIfDue() {
+  if (db_ && db_->logFrames() >= options_.quietCheckpointPages) checkpointNow(false);
+}
+
+bool Prefs::checkpointNow(bool truncate) {
+  if (db_->checkpoint(truncate)) {
+    ++checkpoints_;
+    return true;
+  }
+  // Not fatal: the log keeps every set, and the next quiet moment tries again.
+  if (!db_->error().empty()) trouble(fmt::format("profile: cannot checkpoint {}: {}", path_, db_->error()));
+  return false;
 }
 
 void Prefs::store(std::string_view key, PrefsValue value) {
@@ -197,11 +222,15 @@ void Prefs::persist(std::string_view key) {
     pending_.emplace(key);
     return;
   }
-  reportCheckpointer();
+  if (readOnly_) {
+    pending_.emplace(key);
+    return;
+  }
   const bool direct = pending_.empty() && db_ && !fileMovedCheck();
   if (direct) {
     if (db_->write(key, find(key))) {
       ++writes_;
+      checkpointIfLong();
       return;
     }
     pending_.emplace(key);
@@ -245,6 +274,7 @@ bool Prefs::commitPending() {
     return false;
   }
   ++writes_;
+  checkpointIfLong();
   const std::size_t saved = pending_.size();
   pending_.clear();
   if (failing_) {
@@ -254,12 +284,18 @@ bool Prefs::commitPending() {
   return true;
 }
 
+void Prefs::checkpointIfLong() {
+  if (db_->logFrames() < options_.checkpointPages) return;
+  if (checkpointNow(false)) ++checkpointsInSets_;
+}
+
 void Prefs::dropAfterFailure() {
   lastError_ = db_->error();
+  busy_ = db_->lastFailureIsBusy();
   if (db_->lastFailureIsCorruption()) {
     disconnect(true);
     moveAside(lastError_);
-  } else if (!db_->lastFailureIsBusy()) {
+  } else if (!busy_) {
     // Reopen next time: the connection may hold a file that is gone or was opened read-only.
     disconnect(false);
   }
@@ -269,8 +305,11 @@ bool Prefs::connect() {
   std::unique_ptr<PrefsDb> db = openFile();
   if (!db) return false;
   db_ = std::move(db);
-  checkpointer_ = std::make_unique<PrefsCheckpointer>(path_, options_.checkpointPages);
-  checkpointer_->watch(db_->handle());
+  ++connections_;
+  busy_ = false;
+  if (const int from = db_->convertedFromPageSize(); from != 0) {
+    log_.infof("profile: converted {} from {}-byte to {}-byte pages", path_, from, PrefsDb::kPageSize);
+  }
   return true;
 }
 
@@ -284,7 +323,8 @@ std::unique_ptr<PrefsDb> Prefs::openFile() {
   }
   for (int attempt = 0;; ++attempt) {
     auto db = std::make_unique<PrefsDb>();
-    PrefsDb::Open result = db->open(path_);
+    // Waiting a little for another program's lock is fine when the game starts, not in play.
+    PrefsDb::Open result = db->open(path_, openAttempts_++ == 0 ? 1000 : 0);
     if (result == PrefsDb::Open::Ok && !loaded_) {
       Values found;
       result = db->load([&](std::string key,
@@ -302,6 +342,13 @@ std::unique_ptr<PrefsDb> Prefs::openFile() {
     }
     if (result == PrefsDb::Open::Ok) return db;
     lastError_ = db->error();
+    busy_ = db->lastFailureIsBusy();
+    if (result == PrefsDb::Open::ReadOnly) {
+      // SQLite also answers "read-only" for a passing failure; the file system has the last word.
+      db.reset();
+      if (cannotWrite()) readWithoutSaving();
+      return nullptr;
+    }
     if (result == PrefsDb::Open::Failed || attempt > 0) return nullptr;
     db->closeAsIs();
     if (!moveAside(lastError_)) return nullptr;
@@ -336,12 +383,6 @@ bool Prefs::moveAside(const std::string& why) {
 }
 
 void Prefs::disconnect(bool keepFilesAsTheyAre) {
-  if (checkpointer_) {
-    if (db_) checkpointer_->unwatch(db_->handle());
-    reportCheckpointer();
-    checkpointsBefore_ += checkpointer_->completed();
-    checkpointer_.reset();
-  }
   if (db_ && keepFilesAsTheyAre) db_->closeAsIs();
   db_.reset();
 }
@@ -363,11 +404,42 @@ void Prefs::trouble(const std::string& line) {
   failing_ = true;
 }
 
-void Prefs::reportCheckpointer() {
-  if (!checkpointer_) return;
-  if (std::optional<std::string> failure = checkpointer_->takeFailure()) {
-    log_.errorf("profile: background checkpoint of {}: {}", path_, *failure);
+bool Prefs::cannotWrite() const {
+  const fs::path file(path_);
+  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  auto refused = [](const fs::path& p) {
+    return access(p.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS || errno == EPERM);
+  };
+  return refused(file) || refused(folder);
+}
+
+void Prefs::readWithoutSaving() {
+  readOnly_ = true;
+  PrefsDb reader;
+  bool logSkipped = false;
+  PrefsDb::Open result = reader.openForReading(path_, logSkipped);
+  if (result == PrefsDb::Open::Ok && !loaded_) {
+    result = reader.load(
+        [&](std::string key, PrefsValue value) { values_.try_emplace(std::move(key), std::move(value)); },
+        [&](std::string_view key, std::string_view why) {
+          log_.errorf("profile: ignoring the stored \"{}\" in {}: {}", key, path_, why);
+        });
   }
+  std::error_code ec;
+  if (!fs::exists(path_, ec)) {
+    log_.errorf(
+        "profile: {} cannot be made (its folder is read-only); playing from memory, nothing will be "
+        "saved",
+        path_);
+  } else if (result != PrefsDb::Open::Ok) {
+    log_.errorf(
+        "profile: {} can be neither written nor read ({}); playing from memory, nothing will be saved", path_,
+        reader.error());
+  } else {
+    log_.errorf("profile: {} can be read but not written{}; playing from memory, nothing will be saved",
+                path_, logSkipped ? " (its latest changes, in its log, cannot be read)" : "");
+  }
+  loaded_ = true;
 }
 
 }  // namespace engine

@@ -17,14 +17,19 @@ namespace engine {
 
 class Log;
 class PrefsDb;
-class PrefsCheckpointer;
 
 struct PrefsOptions {
-  // Length of the write-ahead log, in pages, past which the background thread checkpoints it.
-  int checkpointPages = 1000;
+  // Length of the write-ahead log, in pages of about 1 KB, past which a set moves the log into the file
+  // before it returns (about a millisecond). Only a long burst of sets with no quiet moment between
+  // reaches it; it bounds the log's file whatever the rate.
+  int checkpointPages = 2000;
+  // Length past which a quiet moment (checkpointIfDue) moves the log into the file.
+  int quietCheckpointPages = 100;
   // How often a set looks whether the file is still the one opened (it costs a stat). Sets that reach a
   // deleted file in between are not lost: once noticed, the whole profile is written again from memory.
   std::chrono::milliseconds fileCheckInterval{250};
+  // How long closing waits for a profile file that another program holds locked.
+  std::chrono::milliseconds closeWait{3000};
 };
 
 // The player-settings store: integer, float and text values under case-sensitive keys, each read with
@@ -34,7 +39,13 @@ struct PrefsOptions {
 // Reads come from memory. On a file, every set and delete is committed before it returns, so killing the
 // process afterwards loses nothing. Nothing fails towards the caller: an unreadable file is moved aside
 // and a fresh profile starts; a write that fails is logged, served from memory meanwhile and written at
-// the next set or delete (or when the store closes) once the disk takes it again. Main thread only.
+// the next set or delete (or when the store closes) once the disk takes it again. A profile that can be
+// read but not written (a read-only file, folder or disk) is read and played from memory, and nothing
+// is saved. Main thread only.
+//
+// The store holds the file's lock while it is open: one game per profile (the program makes sure of it),
+// so no lock is taken per set. Sets go to a write-ahead log, which the store moves into the file at quiet
+// moments (checkpoint, checkpointIfDue) and, in a long burst, every `checkpointPages`.
 class Prefs {
  public:
   // In memory only: the same behaviour, nothing on disk.
@@ -61,16 +72,26 @@ class Prefs {
   // nothing is written and the exception goes on. A transaction inside another joins the outer one.
   void transaction(const std::function<void()>& changes);
 
+  // A quiet moment (a scene load, a pause): moves the log into the file and empties it (milliseconds).
+  void checkpoint();
+  // Between frames: moves the log into the file when it holds `quietCheckpointPages` or more (well under
+  // a millisecond then); otherwise costs nothing.
+  void checkpointIfDue();
+
   // Empty when in memory only.
   const std::string& path() const { return path_; }
+  // The file can be read but not written: this run plays from memory and saves nothing.
+  bool readOnly() const { return readOnly_; }
   // Transactions committed to the file by this store.
   std::uint64_t writesCommitted() const { return writes_; }
   // Keys whose latest change is not on disk yet.
   std::size_t pendingWrites() const { return pending_.size(); }
-  // Background checkpoints completed by this store.
-  std::uint64_t checkpointsCompleted() const;
-  // A background checkpoint is asked for or running.
-  bool checkpointInProgress() const;
+  // Checkpoints completed by this store, and those a set had to wait for (the log reached
+  // `checkpointPages`).
+  std::uint64_t checkpointsCompleted() const { return checkpoints_; }
+  std::uint64_t checkpointsInSets() const { return checkpointsInSets_; }
+  // Connections opened to the file so far (one, unless a failure made the store reopen it).
+  std::uint64_t connectionsOpened() const { return connections_; }
 
  private:
   Prefs(Log& log, std::string path, PrefsOptions options);
@@ -90,9 +111,13 @@ class Prefs {
   bool moveAside(const std::string& why);
   void disconnect(bool keepFilesAsTheyAre);
   void markAllPending();
+  // Reads a profile that cannot be written, and plays on from memory.
+  void readWithoutSaving();
+  bool checkpointNow(bool truncate);
+  void checkpointIfLong();
+  bool cannotWrite() const;
   // Logs the first failure of a run of failures; the next successful save ends the run.
   void trouble(const std::string& line);
-  void reportCheckpointer();
   bool fileMovedCheck();
 
   using Values = std::unordered_map<std::string, PrefsValue, PrefsKeyHash, std::equal_to<>>;
@@ -116,12 +141,17 @@ class Prefs {
   // values_ reflects the file's contents; false until a first successful open has loaded them.
   bool loaded_;
   bool failing_ = false;
+  bool readOnly_ = false;
+  // The last failure met a file that another program holds locked.
+  bool busy_ = false;
   std::string lastError_;
   std::uint64_t writes_ = 0;
-  std::uint64_t checkpointsBefore_ = 0;
+  std::uint64_t checkpoints_ = 0;
+  std::uint64_t checkpointsInSets_ = 0;
+  std::uint64_t connections_ = 0;
+  std::uint64_t openAttempts_ = 0;
   std::chrono::steady_clock::time_point lastFileCheck_{};
   std::unique_ptr<PrefsDb> db_;
-  std::unique_ptr<PrefsCheckpointer> checkpointer_;
 };
 
 }  // namespace engine

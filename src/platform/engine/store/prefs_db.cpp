@@ -1,5 +1,6 @@
 #include "platform/engine/store/prefs_db.h"
 
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -21,6 +22,20 @@ const char* textOf(std::string_view s) {
   return s.empty() ? "" : s.data();
 }
 
+// A path as the file part of an SQLite URI: every byte outside the plain ones escaped.
+std::string uriPath(const std::string& path) {
+  std::string out;
+  for (const char c : path) {
+    const auto b = static_cast<unsigned char>(c);
+    if (std::isalnum(b) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      out += c;
+    } else {
+      out += fmt::format("%{:02X}", b);
+    }
+  }
+  return out;
+}
+
 bool isCorruption(int rc) {
   const int primary = rc & 0xff;
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
@@ -32,14 +47,16 @@ PrefsDb::~PrefsDb() {
   close();
 }
 
-PrefsDb::Open PrefsDb::open(const std::string& path) {
+PrefsDb::Open PrefsDb::open(const std::string& path, int waitMs) {
   close();
+  convertedFrom_ = 0;
   const int rc = sqlite3_open_v2(path.c_str(), &db_,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) {
     noteFailure(rc);
     close();
     std::error_code ec;
+    if ((rc & 0xff) == SQLITE_READONLY || (rc & 0xff) == SQLITE_PERM) return Open::ReadOnly;
     // A file that exists but cannot be opened is unreadable; a missing folder or a directory is not ours to
     // move.
     return std::filesystem::is_regular_file(path, ec) ? Open::Unreadable : Open::Failed;
@@ -48,13 +65,111 @@ PrefsDb::Open PrefsDb::open(const std::string& path) {
   if (sqlite3_db_readonly(db_, "main") == 1) {
     error_ = "the file is read-only";
     close();
+    return Open::ReadOnly;
+  }
+  // Another program holding the file (a tool, a copy of the game without the profile lock) may be in the
+  // middle of a write.
+  sqlite3_busy_timeout(db_, waitMs);
+  // Before the first read: the lock, once taken, is kept, and the log's index is kept in memory.
+  if (!exec("PRAGMA locking_mode=EXCLUSIVE")) return failure();
+  if (const Open checked = check(); checked != Open::Ok) return checked;
+
+  // Nothing is written before the file is known to be a profile of ours (or empty): a file of anything
+  // else is moved aside exactly as it was.
+  bool hasTable = false;
+  if (const Open schema = checkSchema(hasTable); schema != Open::Ok) return schema;
+  if (hasTable && !prepareStatements()) {
+    return (lastRc_ & 0xff) == SQLITE_ERROR ? Open::Unreadable : failure();
+  }
+  // Takes effect on a new file only; an older profile with larger pages is converted below.
+  if (!exec(fmt::format("PRAGMA page_size={}", kPageSize).c_str())) return failure();
+  if (hasTable && !convertPageSize()) {
+    if (failure() != Open::Failed) return failure();
+    // A profile that cannot be converted now (a full disk) is used as it is.
+    sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+  }
+
+  // The game's connection checkpoints only when its owner asks (wal_autocheckpoint=0): a checkpoint
+  // syncs the disk and would stall whichever set happened to reach the threshold.
+  if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=NORMAL") ||
+      !exec("PRAGMA wal_autocheckpoint=0")) {
+    return failure();
+  }
+  sqlite3_stmt* mode = nullptr;
+  bool ok = false;
+  if (prepare("PRAGMA journal_mode", &mode) && sqlite3_step(mode) == SQLITE_ROW) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(mode, 0));
+    ok = text && std::string_view(text) == "wal";
+  }
+  sqlite3_finalize(mode);
+  if (!ok) {
+    error_ = "the file cannot use a write-ahead log";
+    close();
     return Open::Failed;
   }
-  // Another copy of the game may be in the middle of a write; waiting a little is fine at open only.
-  sqlite3_busy_timeout(db_, 1000);
+  if (!hasTable && (!exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT "
+                          "NULL, value) WITHOUT ROWID") ||
+                    !prepareStatements())) {
+    return failure();
+  }
+  // Takes the file's lock for good now rather than at the first set.
+  if (!exec("BEGIN IMMEDIATE; COMMIT")) {
+    return failure();
+  }
+  // From here on a busy file fails the write at once (it is retried later) instead of stalling a frame.
+  sqlite3_busy_timeout(db_, 0);
+  logFrames_ = 0;
+  sqlite3_wal_hook(db_, &onCommit, this);
+  return Open::Ok;
+}
 
+PrefsDb::Open PrefsDb::openForReading(const std::string& path, bool& logSkipped) {
+  logSkipped = false;
+  std::error_code ec;
+  const bool hasLog = std::filesystem::file_size(path + "-wal", ec) > 0 && !ec;
+  // Without a log the file holds everything, and opened as unchanging it is read without locks or side
+  // files. A log needs its index file, which a read-only folder may lack: then the file is read without
+  // its latest changes.
+  for (const bool withLog : {true, false}) {
+    if (withLog && !hasLog) continue;
+    close();
+    const std::string name = withLog ? path : "file:" + uriPath(path) + "?immutable=1";
+    const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | (withLog ? 0 : SQLITE_OPEN_URI);
+    if (const int rc = sqlite3_open_v2(name.c_str(), &db_, flags, nullptr); rc != SQLITE_OK) {
+      noteFailure(rc);
+      continue;
+    }
+    sqlite3_extended_result_codes(db_, 1);
+    Open checked = check();
+    bool hasTable = false;
+    if (checked == Open::Ok) checked = checkSchema(hasTable);
+    if (checked == Open::Ok && !hasTable) {
+      error_ = "it holds no profile";
+      checked = Open::Failed;
+    }
+    if (checked == Open::Ok) {
+      logSkipped = hasLog && !withLog;
+      return checked;
+    }
+  }
+  close();
+  return Open::Failed;
+}
+
+PrefsDb::Open PrefsDb::failure() const {
+  if (isCorruption(lastRc_)) return Open::Unreadable;
+  // A read-only folder or disk shows as a log that cannot be made or opened.
+  const int primary = lastRc_ & 0xff;
+  if (primary == SQLITE_READONLY || primary == SQLITE_PERM || primary == SQLITE_CANTOPEN ||
+      lastRc_ == SQLITE_IOERR_ACCESS) {
+    return Open::ReadOnly;
+  }
+  return Open::Failed;
+}
+
+PrefsDb::Open PrefsDb::check() {
   sqlite3_stmt* check = nullptr;
-  if (!prepare("PRAGMA quick_check", &check)) return isCorruption(lastRc_) ? Open::Unreadable : Open::Failed;
+  if (!prepare("PRAGMA quick_check", &check)) return failure();
   int rows = 0;
   bool ok = true;
   int stepRc = SQLITE_ROW;
@@ -67,51 +182,56 @@ PrefsDb::Open PrefsDb::open(const std::string& path) {
   sqlite3_finalize(check);
   if (stepRc != SQLITE_DONE) {
     noteFailure(stepRc);
-    return isCorruption(stepRc) ? Open::Unreadable : Open::Failed;
+    return failure();
   }
-  if (!ok) return Open::Unreadable;
+  return ok ? Open::Ok : Open::Unreadable;
+}
 
-  // Nothing is written before the file is known to be a profile of ours (or empty): a file of anything
-  // else is moved aside exactly as it was.
-  bool hasTable = false;
-  if (const Open schema = checkSchema(hasTable); schema != Open::Ok) return schema;
-  if (hasTable && !prepareStatements()) {
-    return (lastRc_ & 0xff) == SQLITE_ERROR || isCorruption(lastRc_) ? Open::Unreadable : Open::Failed;
+bool PrefsDb::convertPageSize() {
+  sqlite3_stmt* stmt = nullptr;
+  int pageSize = 0;
+  if (prepare("PRAGMA page_size", &stmt) && sqlite3_step(stmt) == SQLITE_ROW) {
+    pageSize = sqlite3_column_int(stmt, 0);
   }
+  sqlite3_finalize(stmt);
+  if (pageSize == 0) return false;
+  if (pageSize == kPageSize) return true;
+  // The page size of a logged file cannot change: leave the log (which moves it into the file), rebuild
+  // the file with the new size under a rollback journal, so a kill half-way leaves the old file whole,
+  // and the caller takes up the log again.
+  if (!exec("PRAGMA journal_mode=DELETE") || !exec(fmt::format("PRAGMA page_size={}", kPageSize).c_str()) ||
+      !exec("VACUUM")) {
+    return false;
+  }
+  convertedFrom_ = pageSize;
+  return true;
+}
 
-  // The game's connection never checkpoints (wal_autocheckpoint=0): checkpoints fsync and would stall a
-  // frame, so the background checkpointer runs them.
-  if (!exec("PRAGMA journal_mode=WAL") || !exec("PRAGMA synchronous=NORMAL") ||
-      !exec("PRAGMA wal_autocheckpoint=0")) {
-    return isCorruption(lastRc_) ? Open::Unreadable : Open::Failed;
+int PrefsDb::onCommit(void* self, sqlite3*, const char*, int pages) {
+  static_cast<PrefsDb*>(self)->logFrames_ = pages;
+  return SQLITE_OK;
+}
+
+bool PrefsDb::checkpoint(bool truncate) {
+  if (!db_) return false;
+  int frames = 0;
+  int moved = 0;
+  const int rc = sqlite3_wal_checkpoint_v2(
+      db_, "main", truncate ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_PASSIVE, &frames, &moved);
+  if (rc != SQLITE_OK) {
+    noteFailure(rc);
+    return false;
   }
-  sqlite3_stmt* mode = nullptr;
-  if (prepare("PRAGMA journal_mode", &mode) && sqlite3_step(mode) == SQLITE_ROW) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(mode, 0));
-    ok = text && std::string_view(text) == "wal";
-  } else {
-    ok = false;
-  }
-  sqlite3_finalize(mode);
-  if (!ok) {
-    error_ = "the file cannot use a write-ahead log";
-    close();
-    return Open::Failed;
-  }
-  if (!hasTable && (!exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT "
-                          "NULL, value) WITHOUT ROWID") ||
-                    !prepareStatements())) {
-    return isCorruption(lastRc_) ? Open::Unreadable : Open::Failed;
-  }
-  // From here on a busy file fails the write at once (it is retried later) instead of stalling a frame.
-  sqlite3_busy_timeout(db_, 0);
-  return Open::Ok;
+  if (frames != moved) return false;
+  // The next commit starts the log over; until then it counts as empty.
+  logFrames_ = 0;
+  return true;
 }
 
 PrefsDb::Open PrefsDb::load(const RowFn& onRow, const BadRowFn& onBadRow) {
   sqlite3_stmt* select = nullptr;
   if (!prepare("SELECT key, kind, value FROM prefs", &select)) {
-    return isCorruption(lastRc_) ? Open::Unreadable : Open::Failed;
+    return failure();
   }
   int rc = SQLITE_ROW;
   while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
@@ -153,7 +273,7 @@ PrefsDb::Open PrefsDb::load(const RowFn& onRow, const BadRowFn& onBadRow) {
   sqlite3_finalize(select);
   if (rc != SQLITE_DONE) {
     noteFailure(rc);
-    return isCorruption(rc) ? Open::Unreadable : Open::Failed;
+    return failure();
   }
   return Open::Ok;
 }
@@ -215,9 +335,10 @@ void PrefsDb::closeAsIs() {
 }
 
 PrefsDb::Open PrefsDb::checkSchema(bool& hasTable) {
+  hasTable = false;
   sqlite3_stmt* stmt = nullptr;
   if (!prepare("SELECT type, name, tbl_name FROM sqlite_schema", &stmt)) {
-    return isCorruption(lastRc_) ? Open::Unreadable : Open::Failed;
+    return failure();
   }
   Open result = Open::Ok;
   int rc = SQLITE_ROW;
@@ -236,7 +357,7 @@ PrefsDb::Open PrefsDb::checkSchema(bool& hasTable) {
   sqlite3_finalize(stmt);
   if (rc != SQLITE_DONE) {
     noteFailure(rc);
-    return isCorruption(rc) ? Open::Unreadable : Open::Failed;
+    return failure();
   }
   return result;
 }

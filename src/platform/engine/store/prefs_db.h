@@ -12,11 +12,18 @@ struct sqlite3_stmt;
 namespace engine {
 
 // The game's own connection to a profile file: checked at open, WAL journal, statements prepared once.
-// It never checkpoints; that is the background checkpointer's job.
+// One game runs per profile (the program locks it), so the connection holds the file's lock from its
+// first write until it closes: no lock calls per commit, and the log's index lives in this process. No
+// other connection can then move the log into the file, so this one checkpoints, when its owner says.
 class PrefsDb {
  public:
+  // Pages of new profiles, and of older ones converted at open: small pages make a set write little.
+  static constexpr int kPageSize = 1024;
+
   enum class Open {
     Ok,
+    ReadOnly,    // read (load works), but nothing can be written: the file, its folder or the disk is
+                 // read-only
     Unreadable,  // the file is there but is not a usable profile: move it aside
     Failed,      // nothing usable right now (no folder, disk trouble, locked): try again later
   };
@@ -26,7 +33,11 @@ class PrefsDb {
   PrefsDb(const PrefsDb&) = delete;
   PrefsDb& operator=(const PrefsDb&) = delete;
 
-  Open open(const std::string& path);
+  // `waitMs`: how long to wait for a file another program holds locked.
+  Open open(const std::string& path, int waitMs);
+  // After Open::ReadOnly: opens the file for reading only, for a load, changing nothing on disk.
+  // `logSkipped`: the file's write-ahead log could not be read, so its latest changes are missing.
+  Open openForReading(const std::string& path, bool& logSkipped);
 
   using RowFn = std::function<void(std::string key, PrefsValue value)>;
   using BadRowFn = std::function<void(std::string_view key, std::string_view why)>;
@@ -40,6 +51,14 @@ class PrefsDb {
   bool commit();
   void rollback();
 
+  // Frames in the write-ahead log since it last started over.
+  int logFrames() const { return logFrames_; }
+  // Moves the log into the file. PASSIVE leaves the log file's length (it is written over from the
+  // start); TRUNCATE empties it too. True when the whole log was moved.
+  bool checkpoint(bool truncate);
+  // When the last open converted the file to kPageSize pages: the page size it had.
+  int convertedFromPageSize() const { return convertedFrom_; }
+
   // The file at our path is no longer the one we opened (deleted, renamed or replaced).
   bool fileMoved() const;
   bool lastFailureIsCorruption() const;
@@ -52,7 +71,12 @@ class PrefsDb {
   void closeAsIs();
 
  private:
+  Open check();
+  // What the last failure means for an open.
+  Open failure() const;
   Open checkSchema(bool& hasTable);
+  bool convertPageSize();
+  static int onCommit(void* self, sqlite3* db, const char* schema, int pages);
   bool prepareStatements();
   bool exec(const char* sql);
   bool prepare(const char* sql, sqlite3_stmt** stmt);
@@ -67,6 +91,8 @@ class PrefsDb {
   sqlite3_stmt* commit_ = nullptr;
   sqlite3_stmt* rollback_ = nullptr;
   int lastRc_ = 0;
+  int logFrames_ = 0;
+  int convertedFrom_ = 0;
   std::string error_;
 };
 

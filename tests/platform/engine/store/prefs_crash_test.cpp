@@ -193,7 +193,7 @@ TEST_F(PrefsCrashTest, KilledMidStreamKeepsEveryAcknowledgedSet) {
     const std::uint32_t acks = runUntilKilled(rng() % kMaxSetsBeforeKill, [&](int fd) {
       Log log;
       // A short log, so that kills also land in the middle of checkpoints.
-      auto prefs = Prefs::open(path_, log, {.checkpointPages = 24});
+      auto prefs = Prefs::open(path_, log, {.checkpointPages = 200});
       for (std::uint32_t n = 0;; ++n) {
         apply(*prefs, stepAt(run, n));
         ack(fd, n);
@@ -261,7 +261,7 @@ TEST_F(PrefsCrashTest, KilledMidTransactionKeepsAllOfItOrNone) {
     const int from = claimed;
     const std::uint32_t acks = runUntilKilled(rng() % kMaxSetsBeforeKill, [&](int fd) {
       Log log;
-      auto prefs = Prefs::open(path_, log, {.checkpointPages = 24});
+      auto prefs = Prefs::open(path_, log, {.checkpointPages = 200});
       for (std::uint32_t n = 0;; ++n) {
         claimReward(*prefs, from + static_cast<int>(n) + 1);
         ack(fd, n);

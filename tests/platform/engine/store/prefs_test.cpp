@@ -17,8 +17,15 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <csignal>
 
 #include "platform/engine/core/log.h"
+#include "platform/engine/core/world.h"
+#include "platform/engine/store/prefs_db.h"
 
 namespace fs = std::filesystem;
 using engine::Log;
@@ -71,6 +78,17 @@ class RawDb {
   RawDb(const RawDb&) = delete;
   RawDb& operator=(const RawDb&) = delete;
   int exec(const std::string& sql) { return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr); }
+  // The first column of the first row, or -1.
+  long long integer(const std::string& sql) {
+    sqlite3_stmt* stmt = nullptr;
+    long long value = -1;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW) {
+      value = sqlite3_column_int64(stmt, 0);
+    }
+    sqlite3_finalize(stmt);
+    return value;
+  }
 
  private:
   sqlite3* db_ = nullptr;
@@ -369,7 +387,8 @@ TEST_F(PrefsFileTest, UnreadableFileIsMovedAsideAndAFreshProfileStarts) {
       std::vector<fs::path> aside;
       for (const auto& e : fs::directory_iterator(fs::path(path_).parent_path())) {
         const std::string name = e.path().filename().string();
-        if (name.starts_with("profile.db.corrupt-") && !name.ends_with("-wal") && !name.ends_with("-shm")) {
+        if (name.starts_with("profile.db.corrupt-") && !name.ends_with("-wal") && !name.ends_with("-shm") &&
+            !name.ends_with("-journal")) {
           aside.push_back(e.path());
         }
       }
@@ -428,39 +447,80 @@ TEST_F(PrefsFileTest, RowsThatHoldNoValueOfTheirKindAreSkippedWithAnError) {
   EXPECT_EQ(errors(log_).size(), 3u);
 }
 
-TEST_F(PrefsFileTest, WriteBlockedByAnotherWriterIsSavedLater) {
-  auto prefs = open();
-  prefs->setInt("TotalCoins", 100);
+// Another program (a tool, or a copy of the game started without the profile lock) holds the file
+// locked for `holdMs` from the moment this returns.
+class ForeignLock {
+ public:
+  ForeignLock(const std::string& path, int holdMs) {
+    int ready[2];
+    if (pipe(ready) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(ready[0]);
+      RawDb db(path);
+      const char ok = db.exec("BEGIN EXCLUSIVE") == SQLITE_OK && db.exec("SELECT * FROM prefs") == SQLITE_OK;
+      if (write(ready[1], &ok, 1) != 1) _exit(2);
+      std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+      db.exec("COMMIT");
+      _exit(0);
+    }
+    close(ready[1]);
+    char ok = 0;
+    held_ = read(ready[0], &ok, 1) == 1 && ok;
+    close(ready[0]);
+  }
+  ~ForeignLock() {
+    if (pid_ > 0) waitpid(pid_, nullptr, 0);
+  }
+  ForeignLock(const ForeignLock&) = delete;
+  ForeignLock& operator=(const ForeignLock&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool held_ = false;
+};
+
+TEST_F(PrefsFileTest, AFileLockedByAnotherProgramIsSavedOnceItLetsGo) {
+  { open()->setInt("TotalCoins", 100); }
   {
-    RawDb other(path_);
-    ASSERT_EQ(other.exec("BEGIN IMMEDIATE"), SQLITE_OK);
+    ForeignLock other(path_, 300);
+    ASSERT_TRUE(other.held());
+    // At the start the store waits a moment for the other program: here long enough.
+    auto prefs = open();
+    EXPECT_EQ(prefs->getInt("TotalCoins"), 100);
+    EXPECT_EQ(errors(log_), std::vector<std::string>{});
+  }
+  {
+    ForeignLock other(path_, 2500);
+    ASSERT_TRUE(other.held());
+    auto prefs = open();  // waits a second, then plays on from memory
+    EXPECT_TRUE(logged(log_, LogLevel::Error, "cannot open")) << ::testing::PrintToString(errors(log_));
+    const auto start = std::chrono::steady_clock::now();
     prefs->setInt("TotalCoins", 300);
-    EXPECT_TRUE(logged(log_, LogLevel::Error, "\"TotalCoins\"")) << ::testing::PrintToString(errors(log_));
-    EXPECT_EQ(prefs->getInt("TotalCoins"), 300);
     prefs->setInt("TotalBullets", 50);
-    prefs->deleteKey("TotalCoins");
+    // In play a locked file is tried again without waiting.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
     EXPECT_EQ(prefs->pendingWrites(), 2u);
     EXPECT_EQ(errors(log_).size(), 1u);  // one line per run of failures
-    ASSERT_EQ(other.exec("COMMIT"), SQLITE_OK);
+    // Closing waits for the other program (it lets go about 1.5 s from now).
   }
-  prefs->setInt("HealthPack", 2);
-  EXPECT_EQ(prefs->pendingWrites(), 0u);
-  EXPECT_TRUE(logged(log_, LogLevel::Info, "saved 3 waiting change(s)"));
-
-  // Blocked again; this time only closing the store is left to save it.
-  {
-    RawDb other(path_);
-    ASSERT_EQ(other.exec("BEGIN IMMEDIATE"), SQLITE_OK);
-    prefs->setInt("TotalRockets", 5);
-    EXPECT_EQ(prefs->pendingWrites(), 1u);
-    ASSERT_EQ(other.exec("COMMIT"), SQLITE_OK);
-  }
-  prefs.reset();
   auto reopened = open();
-  EXPECT_EQ(reopened->getInt("TotalCoins", -1), -1);
+  EXPECT_EQ(reopened->getInt("TotalCoins"), 300);
   EXPECT_EQ(reopened->getInt("TotalBullets"), 50);
-  EXPECT_EQ(reopened->getInt("HealthPack"), 2);
-  EXPECT_EQ(reopened->getInt("TotalRockets"), 5);
+}
+
+TEST_F(PrefsFileTest, ClosingGivesUpOnALockedFileAfterItsWaitAndSaysWhatIsLost) {
+  { open()->setInt("TotalCoins", 100); }
+  ForeignLock other(path_, 2000);
+  ASSERT_TRUE(other.held());
+  {
+    auto prefs = open({.closeWait = std::chrono::milliseconds(100)});
+    prefs->setInt("TotalCoins", 300);
+    prefs->setInt("TotalKills", 4);
+  }
+  EXPECT_TRUE(logged(log_, LogLevel::Error, "2 change(s) could not be saved"))
+      << ::testing::PrintToString(errors(log_));
 }
 
 TEST_F(PrefsFileTest, ProfileWhoseFolderDisappearsIsWrittenAgainInFull) {
@@ -538,47 +598,6 @@ TEST_F(PrefsFileTest, ProfileThatCannotBeOpenedYetIsReadAndMergedOnceItCan) {
   EXPECT_EQ(reopened->getInt("Avatar"), 2);
 }
 
-TEST_F(PrefsFileTest, GameConnectionNeverCheckpointsItself) {
-  auto prefs = open({.checkpointPages = std::numeric_limits<int>::max()});
-  for (int i = 0; i < 1500; ++i) prefs->setInt("TotalBullets", i);
-  // WAL header 32 bytes, then a 24-byte header per page frame. Past 1000 frames an automatic checkpoint
-  // on this connection would have started the log over.
-  const auto frames = (sizeOr0(path_ + "-wal") - 32) / (4096 + 24);
-  EXPECT_GE(frames, 1500u);
-  EXPECT_EQ(prefs->checkpointsCompleted(), 0u);
-}
-
-TEST_F(PrefsFileTest, BackgroundCheckpointsKeepTheLogShort) {
-  constexpr int kThreshold = 32;
-  constexpr int kRounds = 30;
-  constexpr std::uintmax_t kFrame = 4096 + 24;
-  auto prefs = open({.checkpointPages = kThreshold});
-  std::map<std::string, int> expected;
-  int value = 0;
-  for (int round = 0; round < kRounds; ++round) {
-    const auto before = prefs->checkpointsCompleted();
-    for (int i = 0; i < 2 * kThreshold; ++i) {
-      const std::string key = "k" + std::to_string(i % 7);
-      prefs->setInt(key, ++value);
-      expected[key] = value;
-    }
-    // The game pauses between bursts of sets; the log is checkpointed meanwhile.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while ((prefs->checkpointsCompleted() == before || prefs->checkpointInProgress()) &&
-           std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_GT(prefs->checkpointsCompleted(), before) << "round " << round;
-  }
-  // Without checkpoints the log would hold every round (at least 2 * kThreshold frames each); with them
-  // it starts over after each pause.
-  EXPECT_LE(sizeOr0(path_ + "-wal"), 32 + 3u * 2 * kThreshold * kFrame);
-  EXPECT_EQ(errors(log_), std::vector<std::string>{});
-  prefs.reset();
-  auto reopened = open();
-  for (const auto& [key, v] : expected) EXPECT_EQ(reopened->getInt(key), v) << key;
-}
-
 }  // namespace
 
 namespace {
@@ -651,6 +670,224 @@ TEST_F(PrefsFileTest, TransactionIsOneCommitAndAThrownOneWritesNothing) {
   EXPECT_EQ(prefs->getInt("Streak", -1), -1);
   EXPECT_EQ(prefs->getString("LastRewardTime"), "today");
   EXPECT_EQ(errors(log_), std::vector<std::string>{});
+}
+
+}  // namespace
+
+namespace {
+
+constexpr std::uintmax_t kFrame = engine::PrefsDb::kPageSize + 24;  // a log frame: a page and its header
+constexpr std::uintmax_t kLogHeader = 32;
+
+TEST_F(PrefsFileTest, TheLogStaysBoundedUnderABurstAndACheckpointEmptiesIt) {
+  constexpr int kLimit = 64;
+  auto prefs = open({.checkpointPages = kLimit, .quietCheckpointPages = std::numeric_limits<int>::max()});
+  std::map<std::string, int> expected;
+  std::uintmax_t largest = 0;
+  for (int i = 0; i < 5000; ++i) {
+    const std::string key = "Key" + std::to_string(i % 97);
+    prefs->setInt(key, i);
+    prefs->setString("Text" + std::to_string(i % 5), std::string(static_cast<size_t>(i % 700), 'x'));
+    expected[key] = i;
+    largest = std::max(largest, sizeOr0(path_ + "-wal"));
+  }
+  // A set that reaches the limit checkpoints; the log then starts over from its beginning.
+  EXPECT_GT(largest, kLimit / 2 * kFrame);
+  EXPECT_LE(largest, kLogHeader + (kLimit + 8) * kFrame);
+  EXPECT_GT(prefs->checkpointsInSets(), 20u);
+  EXPECT_EQ(prefs->checkpointsInSets(), prefs->checkpointsCompleted());
+  prefs->checkpoint();
+  EXPECT_EQ(sizeOr0(path_ + "-wal"), 0u);
+  EXPECT_EQ(errors(log_), std::vector<std::string>{});
+  prefs.reset();
+  auto reopened = open();
+  for (const auto& [key, value] : expected) EXPECT_EQ(reopened->getInt(key), value) << key;
+  EXPECT_EQ(reopened->getString("Text4"), std::string(4999 % 700, 'x'));
+}
+
+// In play the log is moved into the file between frames and at scene loads, never inside a set.
+TEST_F(PrefsFileTest, QuietMomentsCheckpointAndSetsAtAGamesRateNeverDo) {
+  engine::WorldConfig config;
+  config.profilePath = path_;
+  engine::World world(config);
+  world.scenes().add(0, "menu", [](engine::World&) {});
+  engine::Prefs& prefs = world.prefs();
+  for (int frame = 0; frame < 600; ++frame) {
+    prefs.setInt("TotalKills", frame);
+    if (frame % 3 == 0) prefs.setFloat("sentivitySliderValue", static_cast<float>(frame) / 600.f);
+    world.step();
+    // Between frames the log never holds much more than the quiet threshold.
+    ASSERT_LE(sizeOr0(path_ + "-wal"), kLogHeader + (PrefsOptions{}.quietCheckpointPages + 4) * kFrame);
+  }
+  EXPECT_GT(prefs.checkpointsCompleted(), 3u);
+  EXPECT_EQ(prefs.checkpointsInSets(), 0u);
+  // Below the threshold a frame does not checkpoint; a scene load does, and empties the log.
+  const auto before = prefs.checkpointsCompleted();
+  prefs.setInt("TotalKills", 1000);
+  world.step();
+  EXPECT_EQ(prefs.checkpointsCompleted(), before);
+  world.loadNow(0);
+  EXPECT_EQ(prefs.checkpointsCompleted(), before + 1);
+  EXPECT_EQ(sizeOr0(path_ + "-wal"), 0u);
+  EXPECT_EQ(errors(world.log()), std::vector<std::string>{});
+}
+
+TEST_F(PrefsFileTest, AProfileWithLargerPagesIsConvertedAndKeepsItsValues) {
+  {
+    RawDb old(path_);
+    ASSERT_EQ(old.exec("PRAGMA page_size=4096; PRAGMA journal_mode=WAL; CREATE TABLE prefs (key TEXT PRIMARY "
+                       "KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID; INSERT INTO prefs VALUES "
+                       "('TotalCoins', 0, 1200), ('Name', 2, 'Player1'), ('sentivitySliderValue', 1, 0.5)"),
+              SQLITE_OK);
+    ASSERT_EQ(old.integer("PRAGMA page_size"), 4096);
+  }
+  {
+    auto prefs = open();
+    EXPECT_EQ(prefs->getInt("TotalCoins"), 1200);
+    EXPECT_EQ(prefs->getString("Name"), "Player1");
+    EXPECT_EQ(prefs->getFloat("sentivitySliderValue"), 0.5f);
+    EXPECT_TRUE(logged(log_, LogLevel::Info, "from 4096-byte to 1024-byte pages"));
+    prefs->setInt("TotalCoins", 1300);
+  }
+  {
+    RawDb converted(path_);
+    EXPECT_EQ(converted.integer("PRAGMA page_size"), engine::PrefsDb::kPageSize);
+    EXPECT_EQ(converted.integer("SELECT value FROM prefs WHERE key = 'TotalCoins'"), 1300);
+  }
+  log_.memory().clear();
+  auto prefs = open();
+  EXPECT_EQ(prefs->getString("Name"), "Player1");
+  EXPECT_FALSE(logged(log_, LogLevel::Info, "converted"));
+  EXPECT_EQ(errors(log_), std::vector<std::string>{});
+}
+
+// The file may take no more bytes (a full disk) while the game runs.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &previous_);
+    rlimit tight = previous_;
+    tight.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &tight);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, previousHandler_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit previous_{};
+  void (*previousHandler_)(int) = nullptr;
+};
+
+TEST_F(PrefsFileTest, AWriteFailureThatIsNotABusyFileReopensTheFileAndSavesLater) {
+  auto prefs = open();
+  prefs->setString("Name", "Player1");
+  prefs->checkpoint();  // the log is empty: the next set must write it from its start
+  {
+    FileSizeLimit full(16);
+    prefs->setInt("TotalCoins", 700);
+    EXPECT_TRUE(logged(log_, LogLevel::Error, "\"TotalCoins\"")) << ::testing::PrintToString(errors(log_));
+    EXPECT_EQ(prefs->pendingWrites(), 1u);
+    EXPECT_EQ(prefs->getInt("TotalCoins"), 700);
+  }
+  // The failed connection is not trusted again: the file is opened afresh, and once it takes bytes again
+  // the next set saves both.
+  EXPECT_GT(prefs->connectionsOpened(), 1u);
+  prefs->setInt("TotalKills", 3);
+  EXPECT_EQ(prefs->pendingWrites(), 0u);
+  EXPECT_TRUE(logged(log_, LogLevel::Info, "saved 2 waiting change(s)"));
+  prefs.reset();
+  auto reopened = open();
+  EXPECT_EQ(reopened->getInt("TotalCoins"), 700);
+  EXPECT_EQ(reopened->getInt("TotalKills"), 3);
+  EXPECT_EQ(reopened->getString("Name"), "Player1");
+}
+
+TEST_F(PrefsFileTest, ADiskStillFullAtTheEndSaysHowManyChangesAreLost) {
+  auto prefs = open({.closeWait = std::chrono::seconds(10)});
+  prefs->setInt("TotalCoins", 100);
+  prefs->checkpoint();
+  FileSizeLimit full(16);
+  prefs->setInt("TotalCoins", 700);
+  prefs->setInt("TotalKills", 3);
+  prefs->deleteKey("Name");
+  prefs->setInt("LevelNo", 2);
+  const auto start = std::chrono::steady_clock::now();
+  prefs.reset();
+  // Only another program's lock is worth waiting for.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_TRUE(logged(log_, LogLevel::Error, "3 change(s) could not be saved"))
+      << ::testing::PrintToString(errors(log_));
+}
+
+// Runs `check` in a child process as a user who may not write what root could (tests often run as root);
+// answers the number of failures the child counted.
+int asPlainUser(const std::function<int()>& check) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+    _exit(std::min(check(), 99));
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 101;
+}
+
+int failuresIf(bool failed, const std::string& what) {
+  if (failed) std::fprintf(stderr, "read-only profile: %s\n", what.c_str());
+  return failed ? 1 : 0;
+}
+
+TEST_F(PrefsFileTest, AProfileThatCannotBeWrittenIsReadAndPlayedFromMemory) {
+  struct Case {
+    const char* name;
+    mode_t file;
+    mode_t folder;
+  };
+  for (const Case& c :
+       {Case{"read-only file", 0444, 0777}, Case{"read-only folder", 0666, 0555}, Case{"both", 0444, 0555}}) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = dir_ / c.name;
+    path_ = (folder / "profile.db").string();
+    fs::create_directories(folder);
+    {
+      auto prefs = open();
+      prefs->setInt("TotalCoins", 1200);
+      prefs->setString("Name", "Player1");
+    }
+    ASSERT_FALSE(fs::exists(path_ + "-wal"));
+    const std::string before = readFile(path_);
+    chmod(dir_.c_str(), 0755);
+    chmod(path_.c_str(), c.file);
+    chmod(folder.c_str(), c.folder);
+    const int failures = asPlainUser([&] {
+      Log log;
+      int failed = 0;
+      {
+        auto prefs = Prefs::open(path_, log);
+        failed += failuresIf(!prefs->readOnly(), "not seen as read-only");
+        failed += failuresIf(prefs->getInt("TotalCoins") != 1200, "coins not read");
+        failed += failuresIf(prefs->getString("Name") != "Player1", "name not read");
+        failed += failuresIf(!logged(log, LogLevel::Error, "nothing will be saved"), "no message");
+        prefs->setInt("TotalCoins", 1250);
+        prefs->deleteKey("Name");
+        failed += failuresIf(prefs->getInt("TotalCoins") != 1250, "a set is not played from memory");
+      }
+      failed += failuresIf(!logged(log, LogLevel::Error, "2 change(s) of this run were not saved"),
+                           "no count at close");
+      for (const auto& line : log.memory().lines()) std::fprintf(stderr, "  %s\n", line.text.c_str());
+      return failed;
+    });
+    EXPECT_EQ(failures, 0);
+    chmod(folder.c_str(), 0755);
+    chmod(path_.c_str(), 0644);
+    EXPECT_TRUE(readFile(path_) == before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+  }
 }
 
 }  // namespace
