@@ -1,5 +1,7 @@
 #include <cstdlib>
 #include <iostream>
+#include <optional>
+#include <string>
 
 #include <CLI/CLI.hpp>
 
@@ -38,6 +40,22 @@ int main(int argc, char** argv) {
   CLI11_PARSE(cli, argc, argv);
 
   try {
+    // One game per profile, locked until the program ends (the store closes before). The report's
+    // campaigns each lock a profile of their own.
+    std::optional<engine::ProfileLock> lock;
+    if (!report->parsed()) {
+      const std::string profile = app::profileFile(options);
+      lock.emplace(profile);
+      if (lock->state() == engine::ProfileLock::State::InUse) {
+        std::cerr << "error: the profile " << profile
+                  << " is in use by another copy of the game; close that one first\n";
+        return 3;
+      }
+      if (lock->state() == engine::ProfileLock::State::Unlocked) {
+        std::cerr << "warning: cannot lock " << lock->lockPath() << " (" << lock->error()
+                  << "); another copy of the game on the same profile would not be noticed\n";
+      }
+    }
     if (drive->parsed()) {
       auto world = app::makeWorld(options);
       app::Driver driver(*world);

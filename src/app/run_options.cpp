@@ -1,5 +1,6 @@
 #include "app/run_options.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -15,6 +16,10 @@ std::filesystem::path contentFolder(const RunOptions& options) {
   return content::defaultContentDir();
 }
 
+std::string profileFile(const RunOptions& options) {
+  return options.profilePath.empty() ? engine::Prefs::defaultPath() : options.profilePath;
+}
+
 std::unique_ptr<engine::World> makeWorld(const RunOptions& options) {
   const std::filesystem::path content = contentFolder(options);
   if (std::error_code ec; !std::filesystem::is_directory(content, ec))
@@ -22,7 +27,8 @@ std::unique_ptr<engine::World> makeWorld(const RunOptions& options) {
   engine::WorldConfig config;
   config.seed = options.seed;
   if (!options.inMemoryProfile) {
-    config.profilePath = options.profilePath.empty() ? engine::Prefs::defaultPath() : options.profilePath;
+    config.profilePath = profileFile(options);
+    config.profileMessagesTo = stderr;
   }
   auto world = std::make_unique<engine::World>(config);
   if (options.offline) world->app().setReachabilityOverride(engine::Reachability::NotReachable);

@@ -25,6 +25,9 @@ struct RunOptions {
 // The data folder a run reads (see `RunOptions::contentDir`).
 std::filesystem::path contentFolder(const RunOptions& options);
 
+// The profile file a run plays on (see `RunOptions::profilePath`).
+std::string profileFile(const RunOptions& options);
+
 // Options of a run whose profile lives in memory only (tests).
 inline RunOptions inMemoryRun() {
   RunOptions options;

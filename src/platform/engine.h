@@ -11,7 +11,7 @@
 //   ui/          widgets on the 1280x720 canvas: labels, pictures, buttons, sliders, inputs, scroll views;
 //                pointer presses and drags delivered to the object under the pointer; a bar's fill animation
 //   audio/       audio sources and the listener's volume
-//   store/       the player-settings store on SQLite
+//   store/       the player-settings store on SQLite, and the lock that keeps one game per profile
 //   app/         application services: URL opening, identifier, platform, reachability, quality levels
 //   web/         web GET requests advanced once per frame, with a timeout and a limit on the answer
 
@@ -37,6 +37,7 @@
 #include "platform/engine/physics/physics.h"
 #include "platform/engine/physics/rigid_body.h"
 #include "platform/engine/store/prefs.h"
+#include "platform/engine/store/profile_lock.h"
 #include "platform/engine/ui/fill_animation.h"
 #include "platform/engine/ui/pointer.h"
 #include "platform/engine/ui/ui.h"

@@ -26,7 +26,7 @@ World::World(WorldConfig config) : config_(std::move(config)), random_(config_.s
   if (config_.profilePath.empty()) {
     prefs_ = std::make_unique<Prefs>(log_);
   } else {
-    prefs_ = Prefs::open(config_.profilePath, log_);
+    prefs_ = Prefs::open(config_.profilePath, log_, {.messagesTo = config_.profileMessagesTo});
   }
 }
 

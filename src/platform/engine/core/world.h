@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
@@ -38,6 +39,8 @@ struct WorldConfig {
   uint64_t seed = 1;
   int64_t fixedStepNs = 16'666'667;  // 1/60 s
   std::string profilePath;           // empty: a store in memory only
+  // Where the store's error lines also go for a person to read (the program's standard error).
+  std::FILE* profileMessagesTo = nullptr;
   // Real seconds a background load takes to reach 0.9 in the headless run.
   double asyncLoadSeconds = 0.5;
 };

@@ -36,6 +36,11 @@ fs::path homeFolder() {
   return fs::current_path();
 }
 
+void sayTo(Log& log, std::FILE* also, const std::string& line) {
+  log.error(line);
+  if (also) ConsoleSink(also).write(LogLine{LogLevel::Error, line});
+}
+
 }  // namespace
 
 Prefs::Prefs(Log& log) : log_(log), loaded_(true) {}
@@ -45,7 +50,7 @@ Prefs::Prefs(Log& log, std::string path, PrefsOptions options)
 
 std::unique_ptr<Prefs> Prefs::open(const std::string& path, Log& log, PrefsOptions options) {
   if (path.empty()) {
-    log.error("profile: no profile file given; the profile is kept in memory only");
+    sayTo(log, options.messagesTo, "profile: no profile file given; the profile is kept in memory only");
     return std::make_unique<Prefs>(log);
   }
   std::unique_ptr<Prefs> prefs(new Prefs(log, path, options));
@@ -74,8 +79,7 @@ std::string Prefs::defaultPath() {
 Prefs::~Prefs() {
   if (readOnly_) {
     if (!pending_.empty()) {
-      log_.errorf("profile: {} change(s) of this run were not saved: {} cannot be written", pending_.size(),
-                  path_);
+      sayf("profile: {} change(s) of this run were not saved: {} cannot be written", pending_.size(), path_);
     }
     return;
   }
@@ -89,8 +93,8 @@ Prefs::~Prefs() {
     saved = flushPending();
   }
   if (!saved) {
-    log_.errorf("profile: {} change(s) could not be saved to {} before closing ({})", pending_.size(), path_,
-                lastError_);
+    sayf("profile: {} change(s) could not be saved to {} before closing ({})", pending_.size(), path_,
+         lastError_);
   }
   disconnect(false);
 }
@@ -248,9 +252,8 @@ bool Prefs::flushPending() {
   // Two rounds: a file found damaged in the first is moved aside and the second writes a fresh one.
   for (int round = 0; round < 2; ++round) {
     if (db_ && db_->fileMoved()) {
-      log_.errorf(
-          "profile: {} was moved or deleted while the game was running; saving the profile there again",
-          path_);
+      sayf("profile: {} was moved or deleted while the game was running; saving the profile there again",
+           path_);
       disconnect(false);
       markAllPending();
     }
@@ -329,9 +332,7 @@ std::unique_ptr<PrefsDb> Prefs::openFile() {
       Values found;
       result = db->load([&](std::string key,
                             PrefsValue value) { found.insert_or_assign(std::move(key), std::move(value)); },
-                        [&](std::string_view key, std::string_view why) {
-                          log_.errorf("profile: ignoring the stored \"{}\" in {}: {}", key, path_, why);
-                        });
+                        [&](std::string_view key, std::string_view why) { ignoreRow(key, why); });
       if (result == PrefsDb::Open::Ok) {
         // Changes made while the file could not be read win over what it held.
         for (auto& [key, value] : found) {
@@ -370,12 +371,10 @@ bool Prefs::moveAside(const std::string& why) {
   }
   if (ec) {
     lastError_ = fmt::format("{}; moving it aside failed: {}", why, ec.message());
-    log_.errorf("profile: {} is unreadable ({}) and could not be moved to {}: {}", path_, why, aside,
-                ec.message());
+    sayf("profile: {} is unreadable ({}) and could not be moved to {}: {}", path_, why, aside, ec.message());
     return false;
   }
-  log_.errorf("profile: {} is unreadable ({}); moved it to {} and started a fresh profile file", path_, why,
-              aside);
+  sayf("profile: {} is unreadable ({}); moved it to {} and started a fresh profile file", path_, why, aside);
   // The fresh file starts from what this run holds.
   loaded_ = true;
   markAllPending();
@@ -400,8 +399,16 @@ void Prefs::markAllPending() {
 
 void Prefs::trouble(const std::string& line) {
   if (failing_) return;
-  log_.error(line);
+  say(line);
   failing_ = true;
+}
+
+void Prefs::say(const std::string& line) {
+  sayTo(log_, options_.messagesTo, line);
+}
+
+void Prefs::ignoreRow(std::string_view key, std::string_view why) {
+  sayf("profile: ignoring the stored \"{}\" in {}: {}", key, path_, why);
 }
 
 bool Prefs::cannotWrite() const {
@@ -421,23 +428,20 @@ void Prefs::readWithoutSaving() {
   if (result == PrefsDb::Open::Ok && !loaded_) {
     result = reader.load(
         [&](std::string key, PrefsValue value) { values_.try_emplace(std::move(key), std::move(value)); },
-        [&](std::string_view key, std::string_view why) {
-          log_.errorf("profile: ignoring the stored \"{}\" in {}: {}", key, path_, why);
-        });
+        [&](std::string_view key, std::string_view why) { ignoreRow(key, why); });
   }
   std::error_code ec;
   if (!fs::exists(path_, ec)) {
-    log_.errorf(
+    sayf(
         "profile: {} cannot be made (its folder is read-only); playing from memory, nothing will be "
         "saved",
         path_);
   } else if (result != PrefsDb::Open::Ok) {
-    log_.errorf(
-        "profile: {} can be neither written nor read ({}); playing from memory, nothing will be saved", path_,
-        reader.error());
+    sayf("profile: {} can be neither written nor read ({}); playing from memory, nothing will be saved",
+         path_, reader.error());
   } else {
-    log_.errorf("profile: {} can be read but not written{}; playing from memory, nothing will be saved",
-                path_, logSkipped ? " (its latest changes, in its log, cannot be read)" : "");
+    sayf("profile: {} can be read but not written{}; playing from memory, nothing will be saved", path_,
+         logSkipped ? " (its latest changes, in its log, cannot be read)" : "");
   }
   loaded_ = true;
 }

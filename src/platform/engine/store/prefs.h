@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -10,6 +11,8 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+
+#include <fmt/format.h>
 
 #include "platform/engine/store/prefs_value.h"
 
@@ -30,6 +33,9 @@ struct PrefsOptions {
   std::chrono::milliseconds fileCheckInterval{250};
   // How long closing waits for a profile file that another program holds locked.
   std::chrono::milliseconds closeWait{3000};
+  // Where the store's error lines also go, for a person to read (the program's standard error); they are
+  // logged either way.
+  std::FILE* messagesTo = nullptr;
 };
 
 // The player-settings store: integer, float and text values under case-sensitive keys, each read with
@@ -118,6 +124,13 @@ class Prefs {
   bool cannotWrite() const;
   // Logs the first failure of a run of failures; the next successful save ends the run.
   void trouble(const std::string& line);
+  // An error line for the log and for `messagesTo`.
+  void say(const std::string& line);
+  template <typename... Args>
+  void sayf(fmt::format_string<Args...> f, Args&&... args) {
+    say(fmt::format(f, std::forward<Args>(args)...));
+  }
+  void ignoreRow(std::string_view key, std::string_view why);
   bool fileMovedCheck();
 
   using Values = std::unordered_map<std::string, PrefsValue, PrefsKeyHash, std::equal_to<>>;
