@@ -1,5 +1,6 @@
 // The bot and the report as a person runs them: the real program, its output and the profile it leaves.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -19,9 +20,11 @@ namespace fs = std::filesystem;
 
 const std::string kProgram = std::string(GRAVEFIRE_BINARY_DIR) + "/gravefire";
 
+// Named by the test's process too: other builds' test runs may share the machine.
 struct TempDir {
   fs::path path;
-  explicit TempDir(const std::string& name) : path(fs::temp_directory_path() / name) {
+  explicit TempDir(const std::string& name)
+      : path(fs::temp_directory_path() / (name + "-" + std::to_string(getpid()))) {
     fs::remove_all(path);
     fs::create_directories(path);
   }

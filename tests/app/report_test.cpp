@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -82,7 +83,8 @@ TEST(Report, FindingsNameFailedLevelsUnaffordableGunsAndSupplies) {
 }
 
 TEST(Report, WritesThePageItsChartsAndTheRawFigures) {
-  const auto dir = std::filesystem::temp_directory_path() / "gravefire-report-test";
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("gravefire-report-test-" + std::to_string(getpid()));
   std::filesystem::remove_all(dir);
   app::ReportOptions options;
   options.outDir = dir.string();
