@@ -338,15 +338,24 @@ void Renderer::drawItem(const UiItem& item, Viewport viewport) {
   const int pixelSize = std::max(6, static_cast<int>(std::lround(static_cast<float>(item.fontSize) * s)));
   const int wrap = static_cast<int>(item.rect.z * s);
   const TextTexture* t = text_.get(item.text, pixelSize, 0);
-  if (t && static_cast<float>(t->width) > item.rect.z * s && wrap > 0)
-    t = text_.get(item.text, pixelSize, wrap);
   if (!t) return;
-  // Centred in its rectangle; a text too big for it shrinks to fit.
-  float w = static_cast<float>(t->width) / s;
-  float h = static_cast<float>(t->height) / s;
-  const float fit = std::min(1.f, item.rect.z / std::max(w, 1.f));
-  w *= fit;
-  h *= fit;
+  // Centred in its rectangle; a text too wide for it shrinks to its width, unless broken into lines it
+  // reads larger (lines that shrink to fit the height as well).
+  const auto fitOf = [&](const TextTexture& text, bool lines) {
+    float fit = std::min(1.f, item.rect.z * s / std::max(1.f, static_cast<float>(text.width)));
+    if (lines) fit = std::min(fit, item.rect.w * s / std::max(1.f, static_cast<float>(text.height)));
+    return fit;
+  };
+  float fit = fitOf(*t, false);
+  if (fit < 1.f && wrap > 0) {
+    if (const TextTexture* wrapped = text_.get(item.text, pixelSize, wrap);
+        wrapped && fitOf(*wrapped, true) > fit) {
+      t = wrapped;
+      fit = fitOf(*wrapped, true);
+    }
+  }
+  const float w = static_cast<float>(t->width) / s * fit;
+  const float h = static_cast<float>(t->height) / s * fit;
   const glm::vec4 rect{item.rect.x + (item.centred ? (item.rect.z - w) / 2.f : 0.f),
                        item.rect.y + (item.rect.w - h) / 2.f, w, h};
   quad(rect, t->texture.get(), item.colour, {0.f, 0.f, 1.f, 1.f});
