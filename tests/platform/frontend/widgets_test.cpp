@@ -120,6 +120,31 @@ TEST_F(WidgetsTest, AStretchedPanelKeepsItsBorderAtItsOwnWidth) {
   EXPECT_FALSE(near(p.at(640, 410), edge, 0.1f));
 }
 
+// Texts too long for their rectangles stay inside them, on one line or broken into several.
+TEST_F(WidgetsTest, ALabelTooLongForItsRectangleStaysInsideIt) {
+  const glm::vec4 rects[] = {
+      {100.f, 100.f, 120.f, 40.f}, {400.f, 100.f, 90.f, 60.f}, {700.f, 100.f, 300.f, 20.f}};
+  for (const glm::vec4& r : rects) {
+    auto& label = addUi(*canvas_, "Label", {r.x, r.y}, {r.z, r.w}).add<ui::Label>();
+    label.text = "Rocket Launcher 8000";
+    label.fontSize = 30;
+    label.color = {1.f, 1.f, 0.f, 1.f};
+  }
+  const frontend_test::Pixels p = frame();
+  for (const glm::vec4& r : rects) {
+    int inside = 0, outside = 0;
+    for (int y = static_cast<int>(r.y) - 30; y < static_cast<int>(r.y + r.w) + 30; ++y) {
+      for (int x = static_cast<int>(r.x) - 30; x < static_cast<int>(r.x + r.z) + 30; ++x) {
+        if (!near(p.at(x, y), {1.f, 1.f, 0.f, 1.f}, 0.3f)) continue;
+        const bool in = x >= r.x - 1 && x <= r.x + r.z + 1 && y >= r.y - 1 && y <= r.y + r.w + 1;
+        ++(in ? inside : outside);
+      }
+    }
+    EXPECT_GT(inside, 30) << r.x;
+    EXPECT_EQ(outside, 0) << r.x;
+  }
+}
+
 TEST_F(WidgetsTest, AClickOnAButtonRunsItsOperationAndAClickBesideItNothing) {
   addButton(*canvas_, "Button", {500.f, 300.f}, {200.f, 80.f});
   ui::Button& off = addButton(*canvas_, "Disabled", {500.f, 500.f}, {200.f, 80.f});
