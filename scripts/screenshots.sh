@@ -28,10 +28,13 @@ if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
 fi
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 
-# The main menu when the build has one, else the first scene.
+# The main menu when the build has one (its own screen in front: no first-run soldier choice, no daily
+# reward window over it), else the first scene.
 menu_scene=MainMenu
+menu_front=$'call MainMenuManager ShowGameScreens 0\nactivate DailyRewards 0\nwait 0.5'
 if printf 'load MainMenu\nquit\n' | ./build/gravefire drive --profile "$work/probe.db" | grep -q '^error'; then
   menu_scene=0
+  menu_front="wait 0"
 fi
 
 # No adverts in the pictures; a player with a name; the city's first level, looked at once the zombies
@@ -42,6 +45,7 @@ ad vantor fill 0
 set text Name Ash
 load $menu_scene
 wait 1
+$menu_front
 screenshot docs/main_menu.png
 set int mode 1
 set int CurrentLevel 0
