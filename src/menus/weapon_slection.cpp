@@ -118,6 +118,8 @@ void WeaponSlection::CheckWatchedVideos() {
 void WeaponSlection::ShowCash() {
   // The balance every purchase reads: a fresh profile shows no coins it cannot spend.
   setText(totalCashtext, profile::Profile(prefs(), log()).get(keys::TotalCoins));
+  // The menu's header shows the balance too.
+  if (MainMenuManager* menu = menuManager.get()) menu->ShowCash();
 }
 
 void WeaponSlection::ShowBullets() {
