@@ -20,7 +20,7 @@ const Keys<ShopData>& familyKeys() {
     return [packs](const JsonFile& file, const Json& v, const std::string& at, ShopData& data) {
       const Json& list = file.list(v, at, "a family");
       if (list.size() != ShopData::kPacks) {
-        file.fail(at, fmt::format("a family has {} packs, not {}", ShopData::kPacks, list.size()));
+        file.fail(at, fmt::format("a family has {} packs, it needs {}", list.size(), ShopData::kPacks));
       }
       for (size_t i = 0; i < list.size(); ++i) {
         ShopPack pack;
