@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 #include "ads/pelion_vantor_ads.h"
 #include "menus/main_menu_manager.h"
@@ -176,7 +177,7 @@ void Shop::showTotal(Kind kind) {
 
 void Shop::showPack(Kind kind, size_t pack) {
   const Family f = family(kind);
-  setText(*f.watched[pack], std::to_string(profile::Profile(prefs(), log()).get(f.counters[pack])));
+  setText(*f.watched[pack], std::to_string(watchedVideos(f.counters[pack])));
   if (pack < f.videos.size()) setText(*f.needed[pack], std::to_string(f.videos[pack]));
 }
 
@@ -294,14 +295,16 @@ void Shop::videoComplete(Kind kind, int index) {
     prefs().setInt(f.counters[0], 0);
     text = fmt::format("You Have Purchased {}{}", f.size[0], f.word);
   } else {
-    const int watched = profile.add(f.counters[pack], 1);
+    const int before = watchedVideos(f.counters[pack]);
     const int needed = f.videos[pack];
-    if (watched >= needed) {
+    // This video reaches the count (or a count beyond it, left by data that asked for more videos).
+    if (before >= needed - 1) {
       profile.add(f.total, f.size[pack]);
       prefs().setInt(f.counters[pack], 0);
       text = fmt::format("You Have Purchased {}{}", f.size[pack], f.word);
     } else {
-      text = fmt::format("Watch {}{}", needed - watched, f.suffix);
+      prefs().setInt(f.counters[pack], before + 1);
+      text = fmt::format("Watch {}{}", needed - (before + 1), f.suffix);
     }
   }
   confirm(text);
@@ -321,6 +324,10 @@ void Shop::OnPurchasedHealth_VideoComplete(int index) {
 }
 
 // --- helpers
+
+int Shop::watchedVideos(keys::IntKey counter) {
+  return profile::Profile(prefs(), log()).within(counter, 0, std::numeric_limits<int>::max());
+}
 
 void Shop::confirm(const std::string& text) {
   show(ConformPurchase, true);

@@ -7,6 +7,7 @@
 
 #include "ads/reward_dispatch_screens.h"
 #include "platform/engine.h"
+#include "profile/keys.h"
 
 class MainMenuManager;
 
@@ -99,6 +100,8 @@ class Shop : public engine::Component, public PackVideoScreen {
   void videoComplete(Kind kind, int index);
   // Whether `index` names a pack; an error line naming `use` when it does not.
   bool isPack(const Family& f, int index, std::string_view use);
+  // Videos watched towards a pack; a negative count (a damaged profile) reads as none, with an error line.
+  int watchedVideos(profile::keys::IntKey counter);
   void confirm(const std::string& text);
   // The main menu's header shows the coin, bullet and health-pack totals.
   void refreshHeader();

@@ -1,6 +1,7 @@
 #include "menus/weapon_slection.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "ads/pelion_vantor_ads.h"
 #include "menus/main_menu_manager.h"
@@ -111,7 +112,7 @@ void WeaponSlection::CheckGunPurchased_Or_Not(int index) {
 
 void WeaponSlection::CheckWatchedVideos() {
   if (!isGun(GunIndex, "video counts")) return;
-  setText(videoCountwatched, prefs().getInt(keys::video(GunIndex), 0));
+  setText(videoCountwatched, watchedVideos(GunIndex));
   setText(videoCountTotal, videoPrice[static_cast<size_t>(GunIndex)]);
 }
 
@@ -170,8 +171,8 @@ void WeaponSlection::OnVideoComplete() {
     log().infof("gun {} is owned already: the video earns nothing more", gun);
     return;
   }
-  const int watched = prefs().getInt(keys::video(gun), 0);
-  if (watched + 1 >= videoPrice[static_cast<size_t>(gun)]) {
+  const int watched = watchedVideos(gun);
+  if (watched >= videoPrice[static_cast<size_t>(gun)] - 1) {
     // The counter keeps its last value and the labels still show it.
     prefs().setInt(keys::gun(gun), 1);
     log().info(std::to_string(prefs().getInt(keys::gun(gun), 0)));
@@ -180,6 +181,11 @@ void WeaponSlection::OnVideoComplete() {
   }
   prefs().setInt(keys::video(gun), watched + 1);
   if (gun == GunIndex) CheckWatchedVideos();
+}
+
+int WeaponSlection::watchedVideos(int gun) {
+  const std::string key = keys::video(gun);
+  return profile::Profile(prefs(), log()).within(keys::IntKey{key, 0}, 0, std::numeric_limits<int>::max());
 }
 
 void WeaponSlection::SelectGun() {

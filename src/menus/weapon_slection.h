@@ -76,4 +76,7 @@ class WeaponSlection : public engine::Component, public GunVideoScreen {
   size_t gunCount() const;
   // Whether `index` names a gun; an error line naming `use` when it does not.
   bool isGun(int index, std::string_view use);
+  // Videos watched towards gun `gun`; a negative count (a damaged profile) reads as none, with an error
+  // line.
+  int watchedVideos(int gun);
 };

@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "menus/weapon_shop_scene.h"
 
 namespace {
@@ -135,6 +137,31 @@ TEST_F(ShopScreen, ARefusedVideoRequestRegistersNothing) {
   watchFor("Bullets", 1);
   EXPECT_EQ(stored("R_video2"), -1);
   EXPECT_EQ(stored("TotalBullets"), 250);
+}
+
+TEST_F(ShopScreen, ADamagedVideoCounterIsReadAsTheNearestCountAVideoCanReach) {
+  struct Case {
+    int stored;
+    bool damaged;  // an error line names it
+    const char* shown;
+    const char* text;  // after one video for pack 3, which needs three
+  };
+  const Case cases[] = {
+      {-1000, true, "0", "Watch 2 More Video To Get Bullets"},
+      {std::numeric_limits<int32_t>::min(), true, "0", "Watch 2 More Video To Get Bullets"},
+      // Beyond the count a pack needs: the next video grants it, with no count wrapping round.
+      {std::numeric_limits<int32_t>::max(), false, "2147483647", "You Have Purchased 400 Bullets"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    restart();
+    set("B_video3", c.stored);
+    const size_t errors = errorCount();
+    open();
+    EXPECT_EQ(errorCount() > errors, c.damaged);
+    EXPECT_EQ(text(panel("BulletsTab/Pack3/VideosWatched")), c.shown);
+    run("call Shop OnPurchasedBullets_VideoComplete 2");
+    EXPECT_EQ(confirmation(), c.text);
+  }
 }
 
 TEST_F(ShopScreen, ADamagedPackIdEarnsPackOne) {

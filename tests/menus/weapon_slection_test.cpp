@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "menus/weapon_shop_scene.h"
 
 namespace {
@@ -185,6 +187,33 @@ TEST_F(WeaponScreen, ADamagedRequestedGunCountsTheVideoForTheGunShown) {
   EXPECT_GE(errorCount(), errors + 1);
   EXPECT_EQ(stored("Video1"), 1);
   EXPECT_EQ(watched(), "1");
+}
+
+TEST_F(WeaponScreen, ADamagedVideoCountIsReadAsTheNearestCountAVideoCanReach) {
+  struct Case {
+    int stored;
+    bool damaged;       // an error line names it
+    const char* shown;  // before the video
+    int after;          // "Video1" after one video; -1: the gun is owned instead
+  };
+  const Case cases[] = {{-50, true, "0", 1},
+                        {std::numeric_limits<int32_t>::min(), true, "0", 1},
+                        // Beyond the gun's video price: the next video earns it, with no count wrapping.
+                        {std::numeric_limits<int32_t>::max(), false, "2147483647", -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    restart();
+    set("Video1", c.stored);
+    open();
+    const size_t errors = errorCount();
+    show(1);
+    EXPECT_EQ(errorCount() > errors, c.damaged);
+    EXPECT_EQ(watched(), c.shown);
+    set("gunVideoIndex", 1);
+    run("call WeaponSlection OnVideoComplete");
+    EXPECT_EQ(stored("gun1"), c.after < 0 ? 1 : -1);
+    if (c.after >= 0) EXPECT_EQ(stored("Video1"), c.after);
+  }
 }
 
 TEST_F(WeaponScreen, SelectingStoresTheGunALevelEquips) {
