@@ -84,6 +84,8 @@ void GameComplete::onActivate() {
   show(star3, profile::Profile(prefs(), log()).get(keys::HeadShot) >= missionHeadShots[level]);
   totalkillReward = storedZombies() * kKillReward;
   totalGameReward = totalkillReward + missionRewards[level];
+  // Paid at once: the pause panel's way to the menu (or closing the game) during the count-up keeps it.
+  profile::Profile(prefs(), log()).add(keys::TotalCoins, totalGameReward);
   startSequence(waitForMissionReward(missionRewards[level]));
   if (SoundManager* sound = menus::sound(world(), "the level-complete sound")) sound->PlayGameComplete();
 }
@@ -109,7 +111,6 @@ engine::Sequence GameComplete::waitForKillReward() {
 
 engine::Sequence GameComplete::waitFortotalReward() {
   co_await countUp(&GameComplete::totalReward, 0, 20, 49, totalGameReward);
-  profile::Profile(prefs(), log()).add(keys::TotalCoins, totalGameReward);
   show(menu, true);
   show(replay, true);
   show(next, true);

@@ -10,9 +10,10 @@
 #include "platform/shooter.h"
 
 // The level-complete panel of both level scenes. When the panel opens it shows the level's three
-// objectives with a star for each one met, counts the mission, kill and total rewards up one after the
-// other, pays the total into the coin balance and then shows the way out. A rewarded video doubles the
-// reward: the doubled amount is paid as soon as the video completes and then counted up on screen.
+// objectives with a star for each one met, pays the level's reward into the coin balance, counts the
+// mission, kill and total rewards up one after the other and then shows the way out. A rewarded video
+// doubles the reward: the doubled amount is paid as soon as the video completes and then counted up on
+// screen. Every payment is stored before it is shown, so leaving the level at any moment keeps it.
 class GameComplete : public engine::Component, public DoubleRewardScreen {
  public:
   static constexpr std::string_view kType = "GameComplete";

@@ -1,7 +1,7 @@
 #include <limits>
 
-#include "menus/game_complete.h"
 #include "level/level_scenario.h"
+#include "menus/game_complete.h"
 #include "platform/packages.h"
 
 namespace {
@@ -60,7 +60,6 @@ TEST_F(LevelCompleteScreen, TenZombiesAndAMissionOfFiveHundredPayTheTotalThenTwi
   EXPECT_EQ(screen.totalkillReward, 2000);
   EXPECT_EQ(screen.totalGameReward, 2500);
   EXPECT_FALSE(wayOutShown());
-  EXPECT_EQ(coins(), -1);
   framesUntilPaid();
   EXPECT_EQ(coins(), 2500);
   EXPECT_EQ(label("MissionReward"), "500");
@@ -92,6 +91,18 @@ TEST_F(LevelCompleteScreen, TheDoubleRewardIsPaidWhenTheVideoEndsSoLeavingDuring
   run("step 2");
   EXPECT_EQ(run("scene"), "MenuLoading 1");
   EXPECT_EQ(coins(), paid * 3);
+}
+
+TEST_F(LevelCompleteScreen, TheTotalIsPaidWhenThePanelOpensSoLeavingThroughThePauseDuringItsCountKeepsIt) {
+  startLevel();
+  complete(3);
+  EXPECT_EQ(coins(), screen().totalGameReward);
+  EXPECT_FALSE(wayOutShown());
+  run("tap Canvas/PauseButton");
+  run("tap Canvas/PausePanel/MenuButton");
+  run("step 2");
+  EXPECT_EQ(run("scene"), "MenuLoading 1");
+  EXPECT_EQ(coins(), 500 + 3 * 200);
 }
 
 TEST_F(LevelCompleteScreen, EachCountStartsAtZeroShowsItsTargetAndIgnoresTheTimeScale) {
