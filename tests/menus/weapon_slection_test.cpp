@@ -212,7 +212,9 @@ TEST_F(WeaponScreen, ADamagedVideoCountIsReadAsTheNearestCountAVideoCanReach) {
     set("gunVideoIndex", 1);
     run("call WeaponSlection OnVideoComplete");
     EXPECT_EQ(stored("gun1"), c.after < 0 ? 1 : -1);
-    if (c.after >= 0) EXPECT_EQ(stored("Video1"), c.after);
+    if (c.after >= 0) {
+      EXPECT_EQ(stored("Video1"), c.after);
+    }
   }
 }
 
