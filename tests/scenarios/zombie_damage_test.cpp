@@ -106,6 +106,30 @@ TEST_F(ZombieDamageTest, TheBarFallsByAiDamgePerBodyHitAndTheHitAfterItEmptiesKi
   }
 }
 
+TEST_F(ZombieDamageTest, AShotThatLandsTouchesTheBulletsTriggerInTheFrameItStrikes) {
+  start(2, "brute");
+  for (const std::string zone : {"Body", "Head"}) {
+    SCOPED_TRACE(zone);
+    run("wait 0.35");  // the gun is ready again
+    run("aim " + root + "/Mesh/" + zone);
+    const size_t mark = logMark();
+    run("fire");
+    // Frame by frame until the bullet is gone: it goes in the frame it strikes, and its trigger has
+    // heard the hit zone by the end of that frame.
+    int frames = 0;
+    bool flying = false;
+    while (frames < 30 && (!flying || run("count Projectile") != "0")) {
+      EXPECT_EQ(logCount(zone, mark), 0u) << "the hit zone was heard before the bullet landed";
+      run("step 1");
+      flying = flying || run("count Projectile") == "1";
+      ++frames;
+    }
+    ASSERT_TRUE(flying && frames < 30) << "the shot did not land";
+    EXPECT_EQ(logCount(zone, mark), 1u);
+    EXPECT_EQ(logCount("enemy", mark), 1u);
+  }
+}
+
 TEST_F(ZombieDamageTest, AHeadHitKillsAtOnceAndPaysTwoHundredASecondLater) {
   start(0, "walker");
   // The frame the bullet lands is the frame the kill is counted.

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/engine/physics/collider.h"
-#include "platform/engine/physics/physics.h"
 #include "platform/engine/core/scene_object.h"
 #include "platform/engine/core/transform.h"
 #include "platform/engine/core/world.h"
+#include "platform/engine/physics/collider.h"
+#include "platform/engine/physics/physics.h"
 
 namespace shooter {
 
@@ -70,6 +70,26 @@ bool Projectile::strike(engine::Collider& collider, const engine::RaycastHit& hi
   return solid;
 }
 
+void Projectile::touchOnLanding(size_t from) {
+  // The projectile is gone before the next contacts phase, so what it struck on its last stretch would
+  // never touch its trigger; each struck collider reaches its own components' trigger steps now.
+  const engine::Collider* trigger = object().get<engine::Collider>();
+  if (!trigger || !trigger->isTrigger) return;
+  std::vector<engine::Ref<engine::Collider>> landed(struck_.begin() + static_cast<std::ptrdiff_t>(from),
+                                                    struck_.end());
+  std::vector<engine::Ref<engine::Component>> own;
+  for (const auto& c : object().components()) own.emplace_back(c.get());
+  engine::Ref<Projectile> self(this);
+  for (auto& collider : landed) {
+    for (auto& component : own) {
+      if (!self) return;
+      engine::Component* c = component.get();
+      engine::Collider* other = collider.get();
+      if (c && other) engine::deliverTriggerEnter(*c, *other);
+    }
+  }
+}
+
 void Projectile::stop() {
   if (stopped_) return;
   stopped_ = true;
@@ -102,6 +122,7 @@ void Projectile::onFrame() {
   std::vector<std::pair<engine::Ref<engine::Collider>, engine::RaycastHit>> pending;
   pending.reserve(hits.size());
   for (const auto& hit : hits) pending.emplace_back(hit.collider, hit);
+  const size_t struckBefore = struck_.size();
   for (auto& [ref, hit] : pending) {
     engine::Collider* c = ref.get();
     if (!c || ignores(*c) || alreadyStruck(*c)) continue;
@@ -110,7 +131,8 @@ void Projectile::onFrame() {
     if (stops) {
       transform().setPosition(hit.point);
       travelled_ += hit.distance;
-      stop();
+      touchOnLanding(struckBefore);
+      if (self) stop();
       return;
     }
   }

@@ -22,6 +22,9 @@ namespace shooter {
 // the collider's hierarchy (ProjectileHitHandler), then its own damage to a Damageable. A trigger is
 // passed through; any other collider stops the projectile, which is then destroyed, as it is when it has
 // flown `maxDistance`. Colliders under `ignoreRoot` (the shooter) and its own are never struck.
+// When it stops, and its object carries a trigger collider, the colliders struck in that frame reach the
+// trigger steps of its own components at once (onTriggerEnter, nearest first), as the next contacts phase
+// would have had the projectile lived on.
 class Projectile : public engine::Component {
  public:
   static constexpr std::string_view kType = "Projectile";
@@ -51,6 +54,8 @@ class Projectile : public engine::Component {
   bool alreadyStruck(const engine::Collider& collider) const;
   // Runs the strike of one collider; true when the projectile stops there.
   bool strike(engine::Collider& collider, const engine::RaycastHit& hit);
+  // Hands the colliders struck from entry `from` on to the trigger steps of the projectile's components.
+  void touchOnLanding(size_t from);
   void stop();
 
   glm::vec3 previous_{0.f};
