@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/ads/ad_networks.h"
 #include "platform/engine.h"
 
@@ -14,3 +16,45 @@ bool accepted(engine::Prefs& prefs);
 void send(ads::vantor::Sdk& vantor, engine::Prefs& prefs, const char* category);
 
 }  // namespace ad_consent
+
+// What both ad components do alike: the checks and consent operations they carry under the same names for
+// the scene wiring, and Vantor's start. `Self` is the component; it lets this class use its testNotice.
+template <typename Self>
+class AdConsentOps {
+ public:
+  bool IsInternetAvailabel() { return ad_consent::internetAvailable(self().world()); }
+  bool IsAdsAccepted() { return ad_consent::accepted(self().prefs()); }
+  void AcceptCCPA() { ad_consent::send(vantorSdk(), self().prefs(), "privacy"); }
+  void AcceptGDPR() {
+    ad_consent::send(vantorSdk(), self().prefs(), "gdpr");
+    AcceptCCPA();
+  }
+
+ protected:
+  static void describeConsent(engine::Describe<Self>& d) {
+    d.op("IsInternetAvailabel", &Self::IsInternetAvailabel);
+    d.op("IsAdsAccepted", &Self::IsAdsAccepted);
+    d.op("AcceptCCPA", &Self::AcceptCCPA);
+    d.op("AcceptGDPR", &Self::AcceptGDPR);
+  }
+
+  // Starts Vantor with `id`, listening to it, unless the platform lacks it or it has started already.
+  void startVantor(const std::string& id, bool testMode) {
+    ads::vantor::Sdk& sdk = vantorSdk();
+    if (!sdk.isSupported()) {
+      self().testNotice("Vantor Ads is not supported on the current runtime platform.", true);
+      return;
+    }
+    if (sdk.isInitialized()) {
+      self().testNotice("Vantor Ads is already initialized.", false);
+      return;
+    }
+    sdk.addListener(self());
+    sdk.initialize(id, testMode);
+    self().testNotice("Vantor Ads :" + id + "initializing ...", false);
+  }
+
+ private:
+  Self& self() { return static_cast<Self&>(*this); }
+  ads::vantor::Sdk& vantorSdk() { return self().world().template service<ads::AdNetworks>().vantor(); }
+};

@@ -140,23 +140,6 @@ bool PelionVantorAds::IsIosIdsareNull() {
   return false;
 }
 
-bool PelionVantorAds::IsInternetAvailabel() {
-  return ad_consent::internetAvailable(world());
-}
-
-bool PelionVantorAds::IsAdsAccepted() {
-  return ad_consent::accepted(prefs());
-}
-
-void PelionVantorAds::AcceptCCPA() {
-  ad_consent::send(vantor(), prefs(), "privacy");
-}
-
-void PelionVantorAds::AcceptGDPR() {
-  ad_consent::send(vantor(), prefs(), "gdpr");
-  AcceptCCPA();
-}
-
 // ---------------------------------------------------------------- networks
 
 void PelionVantorAds::InitializePelion() {
@@ -185,18 +168,7 @@ void PelionVantorAds::InitializePelion() {
 }
 
 void PelionVantorAds::InitializeVantor() {
-  ads::vantor::Sdk& sdk = vantor();
-  if (!sdk.isSupported()) {
-    testNotice("Vantor Ads is not supported on the current runtime platform.", true);
-    return;
-  }
-  if (sdk.isInitialized()) {
-    testNotice("Vantor Ads is already initialized.", false);
-    return;
-  }
-  sdk.addListener(*this);
-  sdk.initialize(VantorAdsId_And, useVantorAdsTestMode);
-  testNotice("Vantor Ads :" + VantorAdsId_And + "initializing ...", false);
+  startVantor(VantorAdsId_And, useVantorAdsTestMode);
 }
 
 void PelionVantorAds::RequestPelionInterstitial() {
@@ -299,10 +271,7 @@ void PelionVantorAds::describe(engine::Describe<PelionVantorAds>& d) {
   d.op("CallDestroyPelionInterstitial", &PelionVantorAds::CallDestroyPelionInterstitial);
   d.op("IsAndroidIdsareNull", &PelionVantorAds::IsAndroidIdsareNull);
   d.op("IsIosIdsareNull", &PelionVantorAds::IsIosIdsareNull);
-  d.op("IsInternetAvailabel", &PelionVantorAds::IsInternetAvailabel);
-  d.op("IsAdsAccepted", &PelionVantorAds::IsAdsAccepted);
-  d.op("AcceptCCPA", &PelionVantorAds::AcceptCCPA);
-  d.op("AcceptGDPR", &PelionVantorAds::AcceptGDPR);
+  describeConsent(d);
   d.op("InitializePelion", &PelionVantorAds::InitializePelion);
   d.op("InitializeVantor", &PelionVantorAds::InitializeVantor);
   d.op("RequestPelionInterstitial", &PelionVantorAds::RequestPelionInterstitial);

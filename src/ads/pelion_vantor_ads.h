@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "ads/ad_consent.h"
 #include "ads/init_moments.h"
 #include "ads/pelion_vantor_ads_config.h"
 #include "platform/ads/ad_networks.h"
@@ -16,7 +17,10 @@
 // reach it through the world's shared instance (`world.shared<PelionVantorAds>(use)`), which the first copy
 // becomes and which survives scene loads.
 // Its configuration fields come from PelionVantorAdsConfig.
-class PelionVantorAds : public engine::Component, public PelionVantorAdsConfig, public ads::vantor::Listener {
+class PelionVantorAds : public engine::Component,
+                        public PelionVantorAdsConfig,
+                        public AdConsentOps<PelionVantorAds>,
+                        public ads::vantor::Listener {
  public:
   static constexpr std::string_view kType = "PelionVantorAds";
 
@@ -41,10 +45,7 @@ class PelionVantorAds : public engine::Component, public PelionVantorAdsConfig, 
   // Checks and consent.
   bool IsAndroidIdsareNull();
   bool IsIosIdsareNull();
-  bool IsInternetAvailabel();
-  bool IsAdsAccepted();
-  void AcceptCCPA();
-  void AcceptGDPR();
+  // IsInternetAvailabel, IsAdsAccepted, AcceptCCPA, AcceptGDPR: AdConsentOps.
 
   // Network start-up and loading.
   void InitializePelion();
@@ -105,4 +106,6 @@ class PelionVantorAds : public engine::Component, public PelionVantorAdsConfig, 
   void toast(std::string_view text, bool isLong);
   // Shown only while useToastTestMode is set.
   void testNotice(std::string_view text, bool isLong);
+
+  friend class AdConsentOps<PelionVantorAds>;
 };

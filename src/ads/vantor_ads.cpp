@@ -61,35 +61,7 @@ void VantorAds::onDeactivate() {
 }
 
 void VantorAds::InitializeVantor() {
-  ads::vantor::Sdk& sdk = vantor();
-  if (!sdk.isSupported()) {
-    testNotice("Vantor Ads is not supported on the current runtime platform.", true);
-    return;
-  }
-  if (sdk.isInitialized()) {
-    testNotice("Vantor Ads is already initialized.", false);
-    return;
-  }
-  sdk.addListener(*this);
-  sdk.initialize(VantorAdsId, useVantorAdsTestMode);
-  testNotice("Vantor Ads :" + VantorAdsId + "initializing ...", false);
-}
-
-bool VantorAds::IsInternetAvailabel() {
-  return ad_consent::internetAvailable(world());
-}
-
-bool VantorAds::IsAdsAccepted() {
-  return ad_consent::accepted(prefs());
-}
-
-void VantorAds::AcceptCCPA() {
-  ad_consent::send(vantor(), prefs(), "privacy");
-}
-
-void VantorAds::AcceptGDPR() {
-  ad_consent::send(vantor(), prefs(), "gdpr");
-  AcceptCCPA();
+  startVantor(VantorAdsId, useVantorAdsTestMode);
 }
 
 // Unlike PelionVantorAds, none of the operations starts Vantor on demand.
@@ -162,10 +134,7 @@ void VantorAds::describe(engine::Describe<VantorAds>& d) {
   d.op("VantorRewrdedVideo", &VantorAds::VantorRewrdedVideo);
   d.op("VantorInterstitial", &VantorAds::VantorInterstitial);
   d.op("VantorInterstitial_Video", &VantorAds::VantorInterstitial_Video);
-  d.op("IsInternetAvailabel", &VantorAds::IsInternetAvailabel);
-  d.op("IsAdsAccepted", &VantorAds::IsAdsAccepted);
-  d.op("AcceptCCPA", &VantorAds::AcceptCCPA);
-  d.op("AcceptGDPR", &VantorAds::AcceptGDPR);
+  describeConsent(d);
   d.op("LoadScene", &VantorAds::LoadScene);
   d.op("InitializeVantor", &VantorAds::InitializeVantor);
   d.field("vantorInitizeAt", &VantorAds::vantorInitizeAt);

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "ads/ad_consent.h"
 #include "ads/init_moments.h"
 #include "platform/ads/ad_networks.h"
 #include "platform/engine.h"
@@ -10,7 +11,7 @@
 // A smaller ad component on the Vantor network alone: it starts Vantor, records consent, shows Vantor's
 // interstitial and rewarded placements and grants its own reward ("Cash") for a finished rewarded video.
 // No screen calls it; a scene that holds it hears Vantor's notifications beside PelionVantorAds.
-class VantorAds : public engine::Component, public ads::vantor::Listener {
+class VantorAds : public engine::Component, public AdConsentOps<VantorAds>, public ads::vantor::Listener {
  public:
   static constexpr std::string_view kType = "VantorAds";
 
@@ -24,10 +25,6 @@ class VantorAds : public engine::Component, public ads::vantor::Listener {
   void VantorRewrdedVideo();
   void VantorInterstitial();
   void VantorInterstitial_Video();
-  bool IsInternetAvailabel();
-  bool IsAdsAccepted();
-  void AcceptCCPA();
-  void AcceptGDPR();
   void LoadScene(const std::string& sceneName);
   void InitializeVantor();
 
@@ -48,4 +45,6 @@ class VantorAds : public engine::Component, public ads::vantor::Listener {
   ads::vantor::Sdk& vantor();
   void toast(std::string_view text, bool isLong);
   void testNotice(std::string_view text, bool isLong);
+
+  friend class AdConsentOps<VantorAds>;
 };
