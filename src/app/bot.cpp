@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -12,6 +13,8 @@
 #include "menus/daily_rewards_interface.h"
 #include "menus/level_selection.h"
 #include "menus/loading.h"
+#include "menus/weapon_slection.h"
+#include "platform/engine/core/parse.h"
 #include "platform/shooter.h"
 #include "profile/keys.h"
 #include "zombies/npc_zombie_ai.h"
@@ -94,7 +97,9 @@ bool Bot::play(const std::function<void(const LevelOutcome&)>& onLevel, std::str
       outcome.coinsAfter = world_.prefs().getInt(keys::TotalCoins, 0);
       onLevel(outcome);
       const bool last = played + 1 == options_.levels;
-      if (!last || m + 1 < maps.size()) leaveLevel(*level, outcome.won, last);
+      // Back to the menu at the end of a map, or to buy a better gun once the coins are there.
+      if (!last || m + 1 < maps.size())
+        leaveLevel(*level, outcome.won, last || (outcome.won && betterGunAffordable()));
     }
   }
   return true;
@@ -149,6 +154,7 @@ bool Bot::menuStep(int map) {
       return input_.tap(button->object().path());
     }
   }
+  if (!armed_ && shopForGun()) return true;
   const std::string_view selection = map == 1 ? LevelSelection::kType : LevelSelectionDesert::kType;
   const int unlocked = world_.prefs().getInt(map == 1 ? keys::LevelNo : keys::LevelNoD, 0);
   // The next level the selection offers: the highest one unlocked.
@@ -159,12 +165,54 @@ bool Bot::menuStep(int map) {
          press("MainMenuManager", "ShowGameScreens", static_cast<int>(content::kMapScreen));
 }
 
+bool Bot::shopForGun() {
+  const WeaponSlection* screen = world_.findObjectOfType<WeaponSlection>();
+  if (!screen) {
+    // From the hub, a look at the guns before the map.
+    return press("MainMenuManager", "ShowGameScreens", static_cast<int>(content::kWeaponScreen));
+  }
+  // The best gun the bot owns or can pay for, as the list's captions ("<gun> <price>") and the balance
+  // in the header show them; choosing one leads on to the map.
+  armed_ = true;
+  const int coins = world_.prefs().getInt(keys::TotalCoins, 0);
+  gunPrices_.assign(screen->allWeapons.size(), -1);
+  for (size_t gun = 0; gun < gunPrices_.size(); ++gun) {
+    const engine::ui::Button* entry = buttonFor("WeaponSlection", "ShowGun", static_cast<int>(gun));
+    const engine::ui::Label* caption = entry ? entry->object().getInChildren<engine::ui::Label>() : nullptr;
+    if (!caption) continue;
+    const std::string& text = caption->text;
+    gunPrices_[gun] = engine::parseNumber<int>(text.substr(text.rfind(' ') + 1)).value_or(-1);
+  }
+  for (int gun = static_cast<int>(gunPrices_.size()) - 1; gun >= 0; --gun) {
+    if (!press("WeaponSlection", "ShowGun", gun)) continue;
+    const int price = gunPrices_[static_cast<size_t>(gun)];
+    if (!buttonFor("WeaponSlection", "SelectGun") && price >= 0 && price <= coins) {
+      press("WeaponSlection", "PurchasedGun");
+      gunCoins_ += coins - world_.prefs().getInt(keys::TotalCoins, 0);
+    }
+    if (press("WeaponSlection", "SelectGun")) {
+      gunInHand_ = gun;
+      return true;
+    }
+  }
+  return press("MainMenuManager", "ShowGameScreens", static_cast<int>(content::kMapScreen));
+}
+
+bool Bot::betterGunAffordable() const {
+  const int coins = world_.prefs().getInt(keys::TotalCoins, 0);
+  for (size_t gun = static_cast<size_t>(gunInHand_ + 1); gun < gunPrices_.size(); ++gun) {
+    if (gunPrices_[gun] >= 0 && gunPrices_[gun] <= coins) return true;
+  }
+  return false;
+}
+
 bool Bot::reachLevel(int map, std::string& why) {
   // Up to two minutes of game time through whatever screens come.
   for (int frame = 0; frame < 7200; ++frame) {
     const LevelController* level = world_.findObjectOfType<GamePlayController>();
     if (!level) level = world_.findObjectOfType<GamePlay_Desert>();
     if (level && (map == 1) == playingCity(world_)) {
+      armed_ = false;  // a look at the guns again on the next way through the menu
       wait(1.5);
       return true;
     }
@@ -182,7 +230,9 @@ LevelOutcome Bot::playLevel(LevelController& level) {
   const bool city = playingCity(world_);
   outcome.map = city ? "city" : "desert";
   outcome.level = prefs.getInt(city ? keys::CurrentLevel : keys::CurrentLevelD, 0);
-  outcome.coinsBefore = prefs.getInt(keys::TotalCoins, 0);
+  // A gun bought on the way here is paid out of the coins the last level left.
+  outcome.coinsSpent = std::exchange(gunCoins_, 0);
+  outcome.coinsBefore = prefs.getInt(keys::TotalCoins, 0) + outcome.coinsSpent;
   const int killsBefore = prefs.getInt(keys::TotalKills, 0);
   const int headShotsBefore = prefs.getInt(keys::HeadShot, 0);
   const double start = world_.time().time();

@@ -41,7 +41,7 @@ struct LevelOutcome {
   int headShots = 0;
   int coinsBefore = 0;
   int coinsAfter = 0;  // after the level's rewards were paid
-  int coinsSpent = 0;  // on supplies during the level
+  int coinsSpent = 0;  // on supplies during the level, and on a gun on the way to it
   int videos = 0;      // rewarded videos the bot asked for
   std::string gun;     // the gun in hand at the end
   // Supplies the bot went for when short (bullets, rockets, health packs), and how many of those times
@@ -79,6 +79,12 @@ class Bot {
   // One look at the screen outside a level: presses what a player would press next. False when there is
   // nothing to press (the game is loading or counting down).
   bool menuStep(int map);
+  // On the weapon screen, selects the best gun the bot owns or can buy (buying it); from the hub, opens
+  // that screen. False when neither is shown.
+  bool shopForGun();
+  // Whether the coins now pay for a gun better than the one in hand, by the prices the weapon screen
+  // showed last.
+  bool betterGunAffordable() const;
   // The shown, pressable button whose click runs `op` of a `type` component (with `arg` when given).
   const engine::ui::Button* buttonFor(std::string_view type, std::string_view op,
                                       std::optional<int> arg = std::nullopt) const;
@@ -110,6 +116,10 @@ class Bot {
   double lastSeen_ = 0.0;
   double lastRestock_ = -100.0;
   int dailyClaims_ = 0;
+  bool armed_ = false;          // the gun chosen on this way through the menu
+  std::vector<int> gunPrices_;  // as the weapon screen's list showed them; -1 unread
+  int gunInHand_ = 0;
+  int gunCoins_ = 0;  // paid for guns since the last level began
 };
 
 }  // namespace app

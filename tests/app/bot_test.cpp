@@ -52,6 +52,9 @@ TEST(Bot, WinsTheFirstCityLevelsAndTheProfileAgrees) {
   EXPECT_EQ(prefs.getInt(profile::keys::TotalKills, 0), kills);
   EXPECT_EQ(prefs.getInt(profile::keys::TotalCoins, 0), outcomes.back().coinsAfter);
   EXPECT_EQ(prefs.getInt(profile::keys::LevelNo, 0), 3);
+  // The first levels' coins buy a better gun on the weapon screen, chosen for the levels after.
+  EXPECT_GT(prefs.getInt(profile::keys::CurrentGun, 0), 0);
+  EXPECT_NE(outcomes.back().gun, outcomes.front().gun);
 }
 
 TEST(Bot, GoesFromTheCityToTheDesertThroughTheMenus) {
