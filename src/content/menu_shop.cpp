@@ -46,8 +46,10 @@ engine::SceneObject& addTab(engine::SceneObject& panel, Shop& shop, const Family
     engine::ui::Button& watch = addButton(card, "WatchButton", "Watch a video", kCentre, {0.f, 20.f});
     watch.onClick.add(shop, f.watch, n);
     guardVideoButton(watch);
-    *f.watched[i] = addLabel(card, "VideosWatched", "0", kCentre, {-50.f, 100.f}, {80.f, 40.f});
-    *f.needed[i] = addLabel(card, "VideosNeeded", "0", kCentre, {50.f, 100.f}, {80.f, 40.f});
+    addCaption(card, "VideosCaption", "Videos", kCentre, {-90.f, 100.f}, {90.f, 40.f});
+    *f.watched[i] = addLabel(card, "VideosWatched", "0", kCentre, {0.f, 100.f}, {70.f, 40.f});
+    addCaption(card, "VideosOf", "of", kCentre, {50.f, 100.f}, {30.f, 40.f});
+    *f.needed[i] = addLabel(card, "VideosNeeded", "0", kCentre, {100.f, 100.f}, {70.f, 40.f});
   }
   return tab;
 }
@@ -92,15 +94,14 @@ Shop& addShopScreen(engine::SceneObject& panel, const ShopData& data) {
     engine::SceneObject& tab = addTab(panel, shop, families[i]);
     shop.storeElements.emplace_back(tab);
     addButton(panel, std::string(families[i].name) + "TabButton", families[i].title, {0.5f, 0.f},
-              {-300.f + 300.f * static_cast<float>(i), 150.f})
+              {-300.f + 300.f * static_cast<float>(i), 120.f})
         .onClick.add(shop, "ShowElement", static_cast<int>(i));
   }
 
-  // Under the menu's header, which shows the coins, bullets and health packs over every panel.
-  shop.coins = addLabel(panel, "Coins", "", {0.f, 0.f}, {200.f, 90.f}, {200.f, 40.f});
-  shop.bullets = addLabel(panel, "Bullets", "", {0.f, 0.f}, {420.f, 90.f}, {200.f, 40.f});
-  shop.rockets = addLabel(panel, "Rockets", "", {0.f, 0.f}, {640.f, 90.f}, {200.f, 40.f});
-  shop.healthKits = addLabel(panel, "HealthPacks", "", {0.f, 0.f}, {860.f, 90.f}, {200.f, 40.f});
+  // The menu's stocks along the top, the rockets before them.
+  addStockLabels(panel, shop.coins, shop.bullets, shop.healthKits);
+  addCaption(panel, "RocketsCaption", "Rockets", {1.f, 0.f}, {-805.f, 30.f}, {90.f, 40.f});
+  shop.rockets = addLabel(panel, "Rockets", "", {1.f, 0.f}, {-720.f, 30.f}, {80.f, 40.f});
 
   shop.notenoughCash = addNotice(panel, "NotEnoughCash", "Not enough coins");
   engine::SceneObject& confirm = addNotice(panel, "ConformPurchase", "", {560.f, 240.f});

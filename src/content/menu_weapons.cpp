@@ -41,7 +41,7 @@ WeaponSlection& addWeaponScreen(engine::SceneObject& panel, const std::vector<Gu
     const float x = -500.f + 200.f * static_cast<float>(i);
     engine::ui::Button& button =
         addButton(panel, "Gun_" + gun.name, fmt::format("{} {}", gun.title, gun.price), {0.5f, 1.f},
-                  {x, -80.f}, {180.f, 64.f});
+                  {x, -170.f}, {180.f, 64.f});
     button.onClick.add(screen, "ShowGun", static_cast<int>(i));
     engine::SceneObject& frame = addUi(button.object(), "Highlight", kCentre, {0.f, 0.f}, {190.f, 74.f});
     frame.add<engine::ui::Image>().picture = "highlight";
@@ -77,13 +77,11 @@ WeaponSlection& addWeaponScreen(engine::SceneObject& panel, const std::vector<Gu
   screen.SelectBtn = select.object();
 
   addLabel(panel, "VideosCaption", "Videos watched", kCentre, {300.f, 60.f}, {240.f, 32.f});
-  screen.videoCountwatched = addLabel(panel, "VideosWatched", "0", kCentre, {300.f, 100.f}, {80.f, 32.f});
-  screen.videoCountTotal = addLabel(panel, "VideosNeeded", "0", kCentre, {400.f, 100.f}, {80.f, 32.f});
+  screen.videoCountwatched = addLabel(panel, "VideosWatched", "0", kCentre, {290.f, 100.f}, {80.f, 32.f});
+  addCaption(panel, "VideosOf", "of", kCentre, {350.f, 100.f}, {40.f, 32.f});
+  screen.videoCountTotal = addLabel(panel, "VideosNeeded", "0", kCentre, {410.f, 100.f}, {80.f, 32.f});
 
-  // Under the menu's header, which shows the same totals over every panel.
-  screen.totalCashtext = addLabel(panel, "Coins", "", {0.f, 0.f}, {200.f, 90.f}, {200.f, 40.f});
-  screen.totalBulletsText = addLabel(panel, "Bullets", "", {0.f, 0.f}, {420.f, 90.f}, {200.f, 40.f});
-  screen.totalhealthPacktext = addLabel(panel, "HealthPacks", "", {0.f, 0.f}, {640.f, 90.f}, {200.f, 40.f});
+  addStockLabels(panel, screen.totalCashtext, screen.totalBulletsText, screen.totalhealthPacktext);
 
   screen.notEnoughCash = addNotice(panel, "NotEnoughCash", "Not enough coins");
   return screen;
