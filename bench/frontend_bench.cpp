@@ -1,11 +1,13 @@
 // The window's frame at 1280x720 on Mesa's software rasteriser (SDL's offscreen driver), in a city level
 // with N zombies hunting the player in front of him: the whole frame (the game's step, reading the world
 // and drawing it, finished), and each part alone. The counters give the share of the frame that is the
-// game's own step and the share that is drawing. Target: at most 4 ms a frame with 20 zombies, a quarter
-// of the 60 fps budget.
+// game's own step and the share that is drawing, and the CPU time of all threads a frame. Target: at most
+// 4 ms a frame with 20 zombies, a quarter of the 60 fps budget.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -21,6 +23,12 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+double processCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 // A city level with its player facing down the long street, invulnerable, and N walkers ahead of him
 // instead of the level's own zombies.
@@ -82,6 +90,7 @@ void BM_WindowFrame(benchmark::State& state) {
     return;
   }
   Clock::duration stepping{}, drawing{};
+  const double cpuBefore = processCpuSeconds();
   for (auto _ : state) {
     const auto t0 = Clock::now();
     level.window->beforeFrame();
@@ -95,6 +104,10 @@ void BM_WindowFrame(benchmark::State& state) {
   const double total = std::chrono::duration<double>(stepping + drawing).count();
   state.counters["step_%"] = 100.0 * std::chrono::duration<double>(stepping).count() / total;
   state.counters["draw_%"] = 100.0 * std::chrono::duration<double>(drawing).count() / total;
+  // The work of every thread (the rasteriser's own among them) a frame: steadier than the time on a
+  // machine whose cores are shared.
+  state.counters["cpu_ms_all_threads"] = 1000.0 * (processCpuSeconds() - cpuBefore) /
+                                         static_cast<double>(std::max<int64_t>(1, state.iterations()));
   state.counters["zombies"] = static_cast<double>(level.world->findObjectsOfType<NPC_Zombie_AI>().size());
 }
 BENCHMARK(BM_WindowFrame)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();

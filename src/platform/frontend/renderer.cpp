@@ -26,18 +26,23 @@ layout(location = 7) in vec4 iColour;
 layout(location = 8) in vec2 iMaterial;
 uniform mat4 uViewProjection;
 uniform float uSurfaceMetres;
-out vec3 vNormal;
+uniform vec3 uSun;
 out vec3 vWorld;
 out vec2 vUv;
 out vec4 vColour;
 flat out vec2 vMaterial;
+flat out float vShade;
 void main() {
   vec3 local = aPos * iHalf;
   vec4 world = iPlace * vec4(local, 1.0);
   vec3 n = abs(aNormal);
   vec2 uv = n.x > 0.5 ? local.zy : (n.y > 0.5 ? local.xz : local.xy);
   vUv = uv / uSurfaceMetres;
-  vNormal = mat3(iPlace) * aNormal;
+  // A face is flat: its light is the same all over it, worked out once here.
+  vec3 normal = normalize(mat3(iPlace) * aNormal);
+  float sun = max(dot(normal, -uSun), 0.0);
+  float sky = 0.5 + 0.5 * normal.y;
+  vShade = iMaterial.y < 0.5 ? 0.42 + 0.2 * sky + 0.6 * sun : 1.0;
   vWorld = world.xyz;
   vColour = iColour;
   vMaterial = iMaterial;
@@ -46,31 +51,23 @@ void main() {
 )";
 
 const char* kBoxFragment = R"(#version 330 core
-in vec3 vNormal;
 in vec3 vWorld;
 in vec2 vUv;
 in vec4 vColour;
 flat in vec2 vMaterial;
+flat in float vShade;
 uniform sampler2DArray uSurfaces;
 uniform vec3 uEye;
-uniform vec3 uSun;
 uniform vec3 uHorizon;
 uniform float uFog;
 out vec4 fragColour;
 void main() {
   vec3 base = vColour.rgb;
   if (vMaterial.x >= 0.0) base *= texture(uSurfaces, vec3(vUv, vMaterial.x)).rgb;
-  vec3 colour = base;
   float fogAmount = 1.0 - exp(-length(vWorld - uEye) * uFog);
-  if (vMaterial.y < 0.5) {
-    vec3 n = normalize(vNormal);
-    float sun = max(dot(n, -uSun), 0.0);
-    float sky = 0.5 + 0.5 * n.y;
-    colour = base * (0.42 + 0.2 * sky + 0.6 * sun);
-  } else {
-    fogAmount *= 0.3;
-  }
-  fragColour = vec4(mix(colour, uHorizon, fogAmount), vColour.a);
+  // What glows is lit by itself and shows through the haze.
+  if (vMaterial.y >= 0.5) fogAmount *= 0.3;
+  fragColour = vec4(mix(base * vShade, uHorizon, fogAmount), vColour.a);
 }
 )";
 
@@ -83,7 +80,7 @@ void main() {
   vec4 far = uInverseViewProjection * vec4(p, 1.0, 1.0);
   vec4 near = uInverseViewProjection * vec4(p, -1.0, 1.0);
   vRay = far.xyz / far.w - near.xyz / near.w;
-  gl_Position = vec4(p, 0.0, 1.0);
+  gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
@@ -119,6 +116,34 @@ void main() {
   fragColour = texture(uTexture, vUv) * uColour;
 }
 )";
+
+// The six planes of the view's volume, facing in, from the view-projection matrix (clip depth -1..1).
+class Frustum {
+ public:
+  explicit Frustum(const glm::mat4& m) {
+    const glm::mat4 t = glm::transpose(m);
+    const glm::vec4 rows[4] = {t[0], t[1], t[2], t[3]};
+    for (int axis = 0; axis < 3; ++axis) {
+      planes_[2 * axis] = rows[3] + rows[axis];
+      planes_[2 * axis + 1] = rows[3] - rows[axis];
+    }
+    for (glm::vec4& p : planes_) p /= glm::length(glm::vec3(p));
+  }
+  // False only for a box wholly outside one plane (a sphere round it, to be quick).
+  bool mayHold(const BoxInstance& b) const {
+    const glm::vec3 centre(b.place[3]);
+    const float radius = glm::length(glm::vec3(b.place[0])) * b.halfSize.x +
+                         glm::length(glm::vec3(b.place[1])) * b.halfSize.y +
+                         glm::length(glm::vec3(b.place[2])) * b.halfSize.z;
+    for (const glm::vec4& p : planes_) {
+      if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
+    }
+    return true;
+  }
+
+ private:
+  glm::vec4 planes_[6];
+};
 
 // The unit cube's 36 corners (-1..1) with their face normals.
 std::vector<float> cube() {
@@ -235,9 +260,12 @@ void Renderer::draw(const SceneView& scene, const std::vector<UiItem>& items, Vi
   glClear(GL_COLOR_BUFFER_BIT);
 
   if (scene.hasCamera) {
-    drawSky(scene);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
+    // Only the faces turned to the eye: a box's far side is always behind its near one.
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);  // the cube's faces wind clockwise seen from outside
+    glCullFace(GL_BACK);
     // The gun in view gets the front of the depth range to itself: it never sinks into a wall, and the
     // level's depths stay as they are.
     glDepthRange(kHeldDepth, 1.0);
@@ -245,6 +273,10 @@ void Renderer::draw(const SceneView& scene, const std::vector<UiItem>& items, Vi
     glDepthRange(0.0, kHeldDepth);
     drawBoxes(scene, scene.held);
     glDepthRange(0.0, 1.0);
+    glDisable(GL_CULL_FACE);
+    // The sky last, at the far end of the depth range: only where nothing stands is it shaded.
+    glDepthFunc(GL_LEQUAL);
+    drawSky(scene);
     glDisable(GL_DEPTH_TEST);
   }
 
@@ -274,10 +306,12 @@ void Renderer::drawSky(const SceneView& scene) {
 }
 
 void Renderer::drawBoxes(const SceneView& scene, const BoxList& boxes) {
-  if (boxes.empty()) return;
+  const glm::mat4 viewProjection = scene.projection * scene.view;
+  const Frustum frustum(viewProjection);
   instanceData_.resize(boxes.size() * kInstanceFloats);
   float* out = instanceData_.data();
   for (const BoxInstance& b : boxes) {
+    if (!frustum.mayHold(b)) continue;
     std::copy_n(glm::value_ptr(b.place), 16, out);
     std::copy_n(glm::value_ptr(b.halfSize), 3, out + 16);
     std::copy_n(glm::value_ptr(b.colour), 4, out + 19);
@@ -285,6 +319,8 @@ void Renderer::drawBoxes(const SceneView& scene, const BoxList& boxes) {
     out[24] = b.glow ? 1.f : 0.f;
     out += kInstanceFloats;
   }
+  instanceData_.resize(static_cast<size_t>(out - instanceData_.data()));
+  if (instanceData_.empty()) return;
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.get());
   const auto bytes = static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float));
   if (instanceData_.size() > instanceCapacity_) {
@@ -295,7 +331,6 @@ void Renderer::drawBoxes(const SceneView& scene, const BoxList& boxes) {
   glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instanceData_.data());
 
   boxProgram_->use();
-  const glm::mat4 viewProjection = scene.projection * scene.view;
   glUniformMatrix4fv(boxProgram_->uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
   glUniform1f(boxProgram_->uniform("uSurfaceMetres"), kSurfaceMetres);
   glUniform3fv(boxProgram_->uniform("uEye"), 1, glm::value_ptr(scene.eye));
@@ -307,7 +342,7 @@ void Renderer::drawBoxes(const SceneView& scene, const BoxList& boxes) {
   glBindTexture(GL_TEXTURE_2D_ARRAY, surfaces_.get());
   glUniform1i(boxProgram_->uniform("uSurfaces"), 0);
   glBindVertexArray(boxArray_.get());
-  glDrawArraysInstanced(GL_TRIANGLES, 0, 36, static_cast<GLsizei>(boxes.size()));
+  glDrawArraysInstanced(GL_TRIANGLES, 0, 36, static_cast<GLsizei>(instanceData_.size() / kInstanceFloats));
 }
 
 void Renderer::quad(glm::vec4 rect, GLuint texture, glm::vec4 colour, glm::vec4 uv) {

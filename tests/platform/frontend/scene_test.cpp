@@ -59,6 +59,21 @@ TEST_F(SceneTest, AFigureInFrontOfTheCameraIsDrawnNearerThanTheWallBehindIt) {
   EXPECT_GT(sky.b, sky.r);
 }
 
+// The wall's face toward the camera is what is drawn: made thicker at the back only, its depth stays.
+TEST_F(SceneTest, ABoxShowsItsNearFaceNotItsFarOne) {
+  const glm::ivec2 onWall{1000, 400};
+  std::vector<float> before, after;
+  frame(&before, {onWall});
+  engine::SceneObject* wall = world_.find("Wall");
+  wall->transform().setPosition({0.f, 2.f, 13.f});
+  wall->get<engine::BoxCollider>()->size = {30.f, 4.f, 3.f};
+  frame(&after, {onWall});
+  ASSERT_EQ(before.size(), 1u);
+  ASSERT_EQ(after.size(), 1u);
+  EXPECT_LT(before[0], 1.f);
+  EXPECT_FLOAT_EQ(after[0], before[0]);
+}
+
 TEST_F(SceneTest, TheCrosshairIsAtTheCentreOfTheView) {
   const frontend_test::Pixels p = frame();
   for (glm::ivec2 at :
