@@ -22,6 +22,12 @@ void Component::onFrame() {
   world().removeFromFrameList(*this);
 }
 
+void Component::watchPlace() {
+  if (watchesPlace_) return;
+  watchesPlace_ = true;
+  object_->placeWatchers_.push_back(this);
+}
+
 void Component::setEnabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;

@@ -71,10 +71,17 @@ class Component : public Tracked {
   virtual void onDeactivate() {}
   virtual void onDestroy() {}
   virtual void onTriggerEnter(Collider& /*other*/) {}
+  // The object or one of its parents moved, turned or was scaled (only for components that asked with
+  // watchPlace). Told once per move, when a service flushes the moves; it must not change the scene.
+  virtual void onPlaceChanged() {}
+  void watchPlace();
+  // A described field was set by text (the driver, a data file).
+  virtual void onFieldSet() {}
 
  private:
   friend class SceneObject;
   friend class World;
+  friend class TypeInfo;  // tells onFieldSet
   friend void deliverTriggerEnter(Component& component, Collider& other);
 
   SceneObject* object_ = nullptr;
@@ -87,7 +94,9 @@ class Component : public Tracked {
   bool firstFrameQueued_ = false;
   bool noFrame_ = false;               // the class has no per-frame step (found on its first visit)
   bool objectPendingDestroy_ = false;  // a copy of the object's flag, beside the vtable the pass reads
-  uint8_t frameState_ = 0;             // 0: not in the per-frame list, 1: joining it, 2: in it at frameSlot_
+  bool watchesPlace_ = false;
+  bool hadSequences_ = false;  // has ever started a sequence (else there are none to stop)
+  uint8_t frameState_ = 0;     // 0: not in the per-frame list, 1: joining it, 2: in it at frameSlot_
   size_t frameSlot_ = 0;
 };
 

@@ -93,7 +93,9 @@ bool TypeInfo::set(Component& component, std::string_view name, std::string_view
     why = fmt::format("{}.{} cannot be set from a value", name_, name);
     return false;
   }
-  return f->set(component, text, why);
+  if (!f->set(component, text, why)) return false;
+  component.onFieldSet();
+  return true;
 }
 
 const TypeInfo* findTypeInfo(std::string_view name) {

@@ -11,6 +11,11 @@ SceneObject::SceneObject(World& world, std::string name, SceneObject* parent)
 
 SceneObject::~SceneObject() {
   world_.untag(*this);
+  if (moved_) world_.forgetMoved(*this);
+}
+
+void SceneObject::noteMoved() {
+  if (!moved_) world_.noteMoved(*this);
 }
 
 void SceneObject::setTag(std::string tag) {

@@ -53,6 +53,10 @@ class SceneObject : public Tracked {
 
   bool isPendingDestroy() const { return pendingDestroy_; }
 
+  // Its transform changed: it and everything under it stand somewhere else in the world. The world passes
+  // this on to the components that watch their place, once, when a service asks (World::flushMoves).
+  void noteMoved();
+
   template <typename T, typename... Args>
   T& add(Args&&... args) {
     auto component = std::make_unique<T>(std::forward<Args>(args)...);
@@ -115,6 +119,9 @@ class SceneObject : public Tracked {
   bool pendingDestroy_ = false;
   bool destroying_ = false;
   size_t tagSlot_ = 0;  // place in the world's list of objects with this tag
+  bool moved_ = false;  // in the world's list of moved objects, at movedSlot_
+  size_t movedSlot_ = 0;
+  std::vector<Component*> placeWatchers_;  // components told when this object's place changes
   SceneObject* parent_ = nullptr;
   Transform transform_;
   std::vector<std::unique_ptr<SceneObject>> children_;

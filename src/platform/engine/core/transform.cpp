@@ -6,6 +6,28 @@
 
 namespace engine {
 
+void Transform::setLocalPosition(glm::vec3 p) {
+  if (p == localPosition_) return;
+  localPosition_ = p;
+  owner_.noteMoved();
+}
+
+void Transform::setLocalRotation(glm::quat r) {
+  assignRotation(glm::normalize(r));
+}
+
+void Transform::assignRotation(glm::quat r) {
+  if (r == localRotation_) return;
+  localRotation_ = r;
+  owner_.noteMoved();
+}
+
+void Transform::setLocalScale(glm::vec3 s) {
+  if (s == localScale_) return;
+  localScale_ = s;
+  owner_.noteMoved();
+}
+
 glm::vec3 Transform::position() const {
   const SceneObject* parent = owner_.parent();
   if (!parent) return localPosition_;
@@ -21,17 +43,17 @@ glm::quat Transform::rotation() const {
 void Transform::setPosition(glm::vec3 worldPosition) {
   const SceneObject* parent = owner_.parent();
   if (!parent) {
-    localPosition_ = worldPosition;
+    setLocalPosition(worldPosition);
     return;
   }
-  localPosition_ =
-      glm::vec3(glm::inverse(parent->transform().localToWorld()) * glm::vec4(worldPosition, 1.f));
+  setLocalPosition(
+      glm::vec3(glm::inverse(parent->transform().localToWorld()) * glm::vec4(worldPosition, 1.f)));
 }
 
 void Transform::setRotation(glm::quat worldRotation) {
   const SceneObject* parent = owner_.parent();
   glm::quat r = glm::normalize(worldRotation);
-  localRotation_ = parent ? glm::inverse(parent->transform().rotation()) * r : r;
+  assignRotation(parent ? glm::inverse(parent->transform().rotation()) * r : r);
 }
 
 void Transform::lookAt(glm::vec3 target, glm::vec3 worldUp) {

@@ -17,9 +17,11 @@ class Transform {
   glm::vec3 localPosition() const { return localPosition_; }
   glm::quat localRotation() const { return localRotation_; }
   glm::vec3 localScale() const { return localScale_; }
-  void setLocalPosition(glm::vec3 p) { localPosition_ = p; }
-  void setLocalRotation(glm::quat r) { localRotation_ = glm::normalize(r); }
-  void setLocalScale(glm::vec3 s) { localScale_ = s; }
+  // Every change tells the owner that it (and everything under it) moved; setting the value it already has
+  // is no change.
+  void setLocalPosition(glm::vec3 p);
+  void setLocalRotation(glm::quat r);
+  void setLocalScale(glm::vec3 s);
 
   glm::vec3 position() const;
   glm::quat rotation() const;
@@ -35,6 +37,8 @@ class Transform {
   glm::mat4 localToWorld() const;
 
  private:
+  void assignRotation(glm::quat r);
+
   SceneObject& owner_;
   glm::vec3 localPosition_{0.f};
   glm::quat localRotation_{1.f, 0.f, 0.f, 0.f};

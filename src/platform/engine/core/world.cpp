@@ -102,6 +102,7 @@ bool World::reparent(SceneObject& object, SceneObject* parent, bool keepWorldPla
                         glm::length(glm::vec3(toWorld[2]))};
   std::unique_ptr<SceneObject> owned = detach(object);
   object.parent_ = parent;
+  object.noteMoved();
   if (parent) {
     parent->children_.push_back(std::move(owned));
   } else {
@@ -191,6 +192,34 @@ void World::untag(SceneObject& object) {
   }
 }
 
+// ---------------------------------------------------------------- moves
+
+void World::noteMoved(SceneObject& object) {
+  object.moved_ = true;
+  object.movedSlot_ = moved_.size();
+  moved_.push_back(&object);
+}
+
+void World::forgetMoved(SceneObject& object) {
+  SceneObject* last = moved_.back();
+  moved_[object.movedSlot_] = last;
+  last->movedSlot_ = object.movedSlot_;
+  moved_.pop_back();
+  object.moved_ = false;
+}
+
+void World::flushMoves() {
+  if (moved_.empty()) return;
+  movedBatch_.swap(moved_);
+  for (SceneObject* o : movedBatch_) o->moved_ = false;
+  for (SceneObject* o : movedBatch_) {
+    forSubtree(*o, [](SceneObject& s) {
+      for (Component* c : s.placeWatchers_) c->onPlaceChanged();
+    });
+  }
+  movedBatch_.clear();
+}
+
 // ---------------------------------------------------------------- shared instances
 
 SharedClaim World::claimShared(Component& component, bool keep) {
@@ -215,26 +244,19 @@ Component* World::sharedOf(const TypeInfo& info) const {
 void World::registerComponent(Component& c, const TypeInfo& info) {
   c.info_ = &info;
   c.order_ = nextOrder_++;
-  instances_[&info].push_back(&c);
-  allComponents_.push_back(&c);
+  auto [it, added] = instances_.try_emplace(&info);
+  if (added) classes_.push_back(&it->second);
+  it->second.push_back(&c);
 }
 
 void World::unregisterComponent(Component& c) {
   stopSequencesOf(c);
+  if (c.watchesPlace_) std::erase(c.object_->placeWatchers_, &c);
   removeFromFrameList(c);
   // Destruction runs mostly newest first (teardown, scene switch), so search from the back.
   auto& list = instances_[c.info_];
   if (auto it = std::find(list.rbegin(), list.rend(), &c); it != list.rend())
     list.erase(std::next(it).base());
-  auto it = std::find(allComponents_.rbegin(), allComponents_.rend(), &c);
-  if (it != allComponents_.rend()) {
-    *it = nullptr;
-    ++deadComponents_;
-  }
-  if (deadComponents_ > 64 && deadComponents_ * 2 > allComponents_.size()) {
-    std::erase(allComponents_, nullptr);
-    deadComponents_ = 0;
-  }
 }
 
 void World::bringToLife(SceneObject& object) {
@@ -553,6 +575,7 @@ SequenceId World::startSequence(Component& owner, Sequence sequence) {
   auto entry = std::make_unique<SequenceEntry>();
   entry->id = nextSequence_++;
   entry->owner = &owner;
+  owner.hadSequences_ = true;
   entry->life = owner.lifeToken();
   entry->handle = handle;
   SequenceEntry& e = *entry;
@@ -601,6 +624,7 @@ void World::stopSequence(SequenceId id) {
 }
 
 void World::stopSequencesOf(const Component& owner) {
+  if (!owner.hadSequences_) return;
   bool any = false;
   for (auto& e : sequences_) {
     if (e->owner != &owner || e->stopped) continue;

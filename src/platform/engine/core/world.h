@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -97,14 +98,32 @@ class World {
     }
     return out;
   }
-  // Components derived from T (an interface), active only, in creation order.
+  // Components derived from T (an interface), active only, in creation order. Each class is tested once,
+  // on its first instance, so the cost follows the number of classes, not of components.
   template <typename T>
   std::vector<T*> findObjectsOfBase() const {
-    std::vector<T*> out;
-    for (Component* c : allComponents_) {
-      if (!c || !c->object().activeInHierarchy() || c->object().isPendingDestroy()) continue;
-      if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    std::vector<int8_t>& derives = derivesFrom_[std::type_index(typeid(T))];  // per class: -1 unknown
+    derives.resize(classes_.size(), -1);
+    std::vector<Component*> found;
+    size_t matching = 0;
+    for (size_t i = 0; i < classes_.size(); ++i) {
+      const std::vector<Component*>& list = *classes_[i];
+      if (list.empty()) continue;
+      if (derives[i] < 0) derives[i] = dynamic_cast<T*>(list.front()) != nullptr;
+      if (!derives[i]) continue;
+      ++matching;
+      for (Component* c : list) {
+        if (c->object().activeInHierarchy() && !c->object().isPendingDestroy()) found.push_back(c);
+      }
     }
+    if (matching > 1) {
+      std::sort(found.begin(), found.end(), [](const Component* a, const Component* b) {
+        return a->creationOrder() < b->creationOrder();
+      });
+    }
+    std::vector<T*> out;
+    out.reserve(found.size());
+    for (Component* c : found) out.push_back(dynamic_cast<T*>(c));
     return out;
   }
   // Every live component of exactly this type, inactive ones included, in creation order.
@@ -113,6 +132,9 @@ class World {
   // follows every object's tag from its creation to its destruction, so no search of the scene.
   SceneObject* findWithTag(std::string_view tag) const;
   std::vector<SceneObject*> findAllWithTag(std::string_view tag) const;
+
+  // Tells every place watcher under each object moved since the last flush (see SceneObject::noteMoved).
+  void flushMoves();
 
   // --- frames
   // One frame of the fixed step (headless) or of a measured real duration (window).
@@ -236,6 +258,10 @@ class World {
 
   Component* sharedOf(const TypeInfo& info) const;
 
+  // The objects moved since the last flush, kept by the objects themselves.
+  void noteMoved(SceneObject& object);
+  void forgetMoved(SceneObject& object);
+
   // The tag index, kept by the objects themselves.
   void tag(SceneObject& object);
   void untag(SceneObject& object);
@@ -290,14 +316,18 @@ class World {
   // Declared before the objects, so that it outlives every object that leaves it.
   std::unordered_map<std::string, TagList, TagHash, std::equal_to<>> tagged_;
 
+  std::vector<SceneObject*> moved_;
+  std::vector<SceneObject*> movedBatch_;  // the list being flushed, kept for its storage
+
   std::vector<std::unique_ptr<SceneObject>> roots_;
   std::vector<std::unique_ptr<SceneObject>> kept_;
   int building_ = 0;  // > 0 while a scene or template is being built: lifecycle steps wait
 
   uint64_t nextOrder_ = 1;
   std::unordered_map<const TypeInfo*, std::vector<Component*>> instances_;
-  std::vector<Component*> allComponents_;  // creation order; nullptr where destroyed until compaction
-  size_t deadComponents_ = 0;
+  std::vector<const std::vector<Component*>*> classes_;  // the lists of instances_, by first appearance
+  // Per interface asked for by findObjectsOfBase: whether each class of classes_ derives from it.
+  mutable std::unordered_map<std::type_index, std::vector<int8_t>> derivesFrom_;
 
   std::vector<Component*> frameList_;  // active components with a per-frame step, creation order
   std::vector<Component*> frameAdds_;  // joining the list before the next per-frame pass

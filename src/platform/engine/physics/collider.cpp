@@ -5,11 +5,11 @@
 
 #include <glm/geometric.hpp>
 
+#include "platform/engine/core/scene_object.h"
+#include "platform/engine/core/world.h"
 #include "platform/engine/physics/physics.h"
 #include "platform/engine/physics/rigid_body.h"
-#include "platform/engine/core/scene_object.h"
 #include "platform/engine/physics/shape_queries.h"
-#include "platform/engine/core/world.h"
 
 namespace engine {
 
@@ -61,35 +61,10 @@ glm::vec4 Collider::shapeValues() const {
   return glm::vec4(0.f);
 }
 
-bool Collider::chainUnchanged() const {
-  size_t depth = 0;
-  for (const SceneObject* o = &object(); o; o = o->parent(), ++depth) {
-    if (depth >= depth_) return false;
-    const ChainEntry& e = depth < kInlineDepth ? chain_[depth] : chainMore_[depth - kInlineDepth];
-    const Transform& t = o->transform();
-    if (e.object != o || e.position != t.localPosition() || e.rotation != t.localRotation() ||
-        e.scale != t.localScale()) {
-      return false;
-    }
-  }
-  return depth == depth_;
-}
-
-bool Collider::refresh() const {
-  if (seenCenter_ == center && values_ == shapeValues() && chainUnchanged()) return false;
-  depth_ = 0;
-  chainMore_.clear();
-  for (const SceneObject* o = &object(); o; o = o->parent(), ++depth_) {
-    const Transform& t = o->transform();
-    ChainEntry e{o, t.localPosition(), t.localRotation(), t.localScale()};
-    if (depth_ < kInlineDepth) {
-      chain_[depth_] = e;
-    } else {
-      chainMore_.push_back(e);
-    }
-  }
+void Collider::rebuild() {
   values_ = shapeValues();
   seenCenter_ = center;
+  seenTrigger_ = isTrigger;
   shape_ = computeShape(object().transform().localToWorld());
   // A little slack so that rounding in the float bounds never drops a hit the exact test would find.
   for (int i = 0; i < 3; ++i) {
@@ -98,24 +73,32 @@ bool Collider::refresh() const {
     shape_.boundsMax[i] += slack;
   }
   ++shapeVersion_;
-  return true;
 }
 
 const WorldShape& Collider::worldShape() const {
-  refresh();
+  auto* self = const_cast<Collider*>(this);
+  if (physics_) {
+    physics_->refresh(*self);
+  } else {
+    self->rebuild();
+  }
   return shape_;
 }
 
-bool Collider::intersect(const Ray& ray, float maxDistance, RaycastHit& hit) const {
-  const WorldShape& s = worldShape();
+bool Collider::hitTest(const Ray& ray, float maxDistance, RaycastHit& hit) const {
   float distance = 0.f;
   glm::vec3 normal(0.f);
-  if (!shapes::raycast(s, ray.origin, ray.direction, maxDistance, distance, normal)) return false;
+  if (!shapes::raycast(shape_, ray.origin, ray.direction, maxDistance, distance, normal)) return false;
   hit.collider = const_cast<Collider*>(this);
   hit.distance = distance;
   hit.point = ray.pointAt(distance);
   hit.normal = normal;
   return true;
+}
+
+bool Collider::intersect(const Ray& ray, float maxDistance, RaycastHit& hit) const {
+  worldShape();
+  return hitTest(ray, maxDistance, hit);
 }
 
 bool Collider::overlaps(const Collider& other) const {
@@ -125,11 +108,20 @@ bool Collider::overlaps(const Collider& other) const {
 }
 
 void Collider::onCreate() {
+  watchPlace();
   world().service<Physics>().add(*this);
 }
 
 void Collider::onDestroy() {
-  if (auto* physics = world().findService<Physics>()) physics->remove(*this);
+  if (physics_) physics_->remove(*this);
+}
+
+void Collider::onPlaceChanged() {
+  if (physics_) physics_->markDirty(*this);
+}
+
+void Collider::onFieldSet() {
+  if (physics_) physics_->markDirty(*this);
 }
 
 // ---------------------------------------------------------------- shapes

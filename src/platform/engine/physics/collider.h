@@ -15,6 +15,7 @@
 
 namespace engine {
 
+class Physics;
 class RigidBody;
 class SceneObject;
 
@@ -61,7 +62,7 @@ class Collider : public Component {
   // The rigid body that moves this collider: on its object or the nearest ancestor; nullptr if none.
   RigidBody* attachedRigidBody() const;
 
-  // The shape where it is now (refreshed when the object, a parent or the shape's values changed).
+  // The shape where it is now.
   const WorldShape& worldShape() const;
 
   // The nearest point where `ray` enters the shape within maxDistance. A ray that starts inside the shape
@@ -69,43 +70,51 @@ class Collider : public Component {
   bool intersect(const Ray& ray, float maxDistance, RaycastHit& hit) const;
   bool overlaps(const Collider& other) const;
 
+  // The shape for the object's local-to-world matrix `m`, computed afresh (worldShape keeps the last one).
+  virtual WorldShape computeShape(const glm::mat4& m) const = 0;
+
  protected:
   explicit Collider(WorldShape::Kind kind) : kind_(kind) {}
   void onCreate() final;
   void onDestroy() final;
-
-  // The shape for the object's local-to-world matrix `m`.
-  virtual WorldShape computeShape(const glm::mat4& m) const = 0;
+  void onPlaceChanged() final;
+  void onFieldSet() final;
 
  private:
   friend class Physics;
+  template <size_t Collider::*Slot>
+  friend class ColliderList;
 
-  struct ChainEntry {
-    const SceneObject* object;
-    glm::vec3 position;
-    glm::quat rotation;
-    glm::vec3 scale;
-  };
-  static constexpr size_t kInlineDepth = 6;
+  static constexpr size_t kNoSlot = SIZE_MAX;
 
-  // Recomputes the world shape when anything it depends on changed; true when it did.
-  bool refresh() const;
-  bool chainUnchanged() const;
   // The shape's own values (size, radius, height), compared to see whether the shape must be rebuilt.
   glm::vec4 shapeValues() const;
+  // Whether the values, the centre or the trigger flag differ from those the shape was last built with.
+  bool valuesChanged() const {
+    return seenCenter_ != center || seenTrigger_ != isTrigger || values_ != shapeValues();
+  }
+  // Builds the world shape from where the object stands now and counts the change.
+  void rebuild();
+  bool hitTest(const Ray& ray, float maxDistance, RaycastHit& hit) const;
 
   const WorldShape::Kind kind_;
-  // The object and its parents as last seen: the first kInlineDepth kept here, deeper ones in chainMore_.
-  mutable ChainEntry chain_[kInlineDepth] = {};
-  mutable std::vector<ChainEntry> chainMore_;
-  mutable size_t depth_ = 0;
-  mutable glm::vec4 values_{-1.f};
-  mutable glm::vec3 seenCenter_{0.f};
-  mutable WorldShape shape_;
-  mutable uint64_t shapeVersion_ = 0;  // counts rebuilds that changed the shape
-  uint64_t versionAtFrameStart_ = 0;   // the version the physics saw at the last frame start
-  size_t slot_ = 0;                    // index in the physics' list
-  bool registered_ = false;
+  Physics* physics_ = nullptr;  // while it has joined the physics
+  glm::vec4 values_{-1.f};
+  glm::vec3 seenCenter_{0.f};
+  bool seenTrigger_ = false;
+  WorldShape shape_;
+  uint64_t shapeVersion_ = 0;         // counts rebuilds
+  uint64_t versionAtFrameStart_ = 0;  // the version the contacts phase last saw
+  size_t slot_ = 0;                   // index in the physics' list, in the order colliders joined
+  // The broad phase's bookkeeping (see Physics).
+  int leaf_ = -1;          // in the bounds tree; -1 until the first shape is built
+  bool built_ = false;     // the first shape is built
+  bool moving_ = false;    // has moved since its first shape, so its bounds are kept a little wide
+  bool movedNow_ = false;  // moved between the last two frame starts
+  size_t dirtySlot_ = kNoSlot;
+  size_t youngSlot_ = kNoSlot;
+  size_t triggerSlot_ = kNoSlot;
+  size_t unseenSlot_ = kNoSlot;
 };
 
 // A box of `size` (full edge lengths) around `center`.
@@ -116,8 +125,6 @@ class BoxCollider : public Collider {
   glm::vec3 size{1.f};
 
   static void describe(Describe<BoxCollider>& d);
-
- protected:
   WorldShape computeShape(const glm::mat4& m) const override;
 };
 
@@ -129,8 +136,6 @@ class SphereCollider : public Collider {
   float radius = 0.5f;
 
   static void describe(Describe<SphereCollider>& d);
-
- protected:
   WorldShape computeShape(const glm::mat4& m) const override;
 };
 
@@ -144,8 +149,6 @@ class CapsuleCollider : public Collider {
   float height = 2.f;
 
   static void describe(Describe<CapsuleCollider>& d);
-
- protected:
   WorldShape computeShape(const glm::mat4& m) const override;
 };
 

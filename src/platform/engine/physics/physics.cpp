@@ -7,10 +7,10 @@
 
 #include <glm/geometric.hpp>
 
+#include "platform/engine/core/world.h"
 #include "platform/engine/navigation/nav_agent.h"
 #include "platform/engine/physics/rigid_body.h"
 #include "platform/engine/physics/shape_queries.h"
-#include "platform/engine/core/world.h"
 
 namespace engine {
 
@@ -67,24 +67,35 @@ Physics::Physics(World& world) : world_(world) {}
 
 Physics::~Physics() {
   for (Collider* c : colliders_) {
-    if (c) c->registered_ = false;
+    if (c) c->physics_ = nullptr;
   }
 }
 
 void Physics::add(Collider& c) {
-  if (c.registered_) return;
+  if (c.physics_) return;
   compact();
-  c.registered_ = true;
+  c.physics_ = this;
   c.slot_ = colliders_.size();
   colliders_.push_back(&c);
+  // Built before the next query, and watched until the next frame, so that values set just after the
+  // collider was added count.
+  markDirty(c);
+  young_.add(c);
 }
 
 void Physics::remove(Collider& c) {
-  if (!c.registered_) return;
-  c.registered_ = false;
+  if (!c.physics_) return;
+  c.physics_ = nullptr;
   // Left as a gap, so that a scene unload removing thousands costs no more than their count.
   colliders_[c.slot_] = nullptr;
   ++dead_;
+  if (c.leaf_ != BoundsTree::kNone) tree_.remove(c.leaf_);
+  c.leaf_ = BoundsTree::kNone;
+  dirty_.remove(c);
+  young_.remove(c);
+  triggers_.remove(c);
+  unseen_.remove(c);
+  if (c.movedNow_) std::erase(movedNow_, &c);
   std::erase_if(contacts_, [&](const Contact& k) { return k.a.get() == &c || k.b.get() == &c; });
   std::erase_if(contactSet_, [&](const auto& p) { return p.first == &c || p.second == &c; });
 }
@@ -97,12 +108,82 @@ void Physics::compact() {
   dead_ = 0;
 }
 
+// ---------------------------------------------------------------- the broad phase
+
+void Physics::markDirty(Collider& c) const {
+  dirty_.add(c);
+}
+
+void Physics::sync() const {
+  world_.flushMoves();
+  for (Collider* c : young_.items()) {
+    if (c->valuesChanged()) markDirty(*c);
+  }
+  while (!dirty_.empty()) {
+    Collider& c = *dirty_.items().back();
+    dirty_.remove(c);
+    rebuild(c);
+  }
+}
+
+void Physics::refresh(Collider& c) const {
+  sync();
+  if (c.valuesChanged()) rebuild(c);
+}
+
+void Physics::rebuild(Collider& c) const {
+  // A collider rebuilt after its first shape moves (or changes): from now on its box in the tree is kept
+  // a little wide.
+  constexpr float kMargin = 0.25f;
+  if (c.built_) c.moving_ = true;
+  c.built_ = true;
+  c.rebuild();
+  if (c.isTrigger) {
+    triggers_.add(c);
+  } else {
+    triggers_.remove(c);
+  }
+  unseen_.add(c);
+  const glm::vec3 lo = c.shape_.boundsMin, hi = c.shape_.boundsMax;
+  const glm::vec3 margin(c.moving_ ? kMargin : 0.f);
+  if (c.leaf_ == BoundsTree::kNone) {
+    c.leaf_ = tree_.insert(lo - margin, hi + margin, &c);
+  } else if (!tree_.contains(c.leaf_, lo, hi)) {
+    tree_.update(c.leaf_, lo - margin, hi + margin);
+  }
+}
+
+const std::vector<Collider*>& Physics::inJoiningOrder() const {
+  candidates_.clear();
+  for (void* item : found_) candidates_.push_back(static_cast<Collider*>(item));
+  // A value changed since the shape was built: the box found is the old one, the test is on the new.
+  for (Collider* c : candidates_) {
+    if (c->valuesChanged()) rebuild(*c);
+  }
+  std::sort(candidates_.begin(), candidates_.end(),
+            [](const Collider* a, const Collider* b) { return a->slot_ < b->slot_; });
+  return candidates_;
+}
+
+const std::vector<Collider*>& Physics::alongRay(const Ray& ray, glm::vec3 inverse, float maxDistance) const {
+  sync();
+  found_.clear();
+  tree_.alongRay(ray.origin, inverse, maxDistance, found_);
+  return inJoiningOrder();
+}
+
+const std::vector<Collider*>& Physics::overlapping(glm::vec3 lo, glm::vec3 hi) const {
+  sync();
+  found_.clear();
+  tree_.overlapping(lo, hi, found_);
+  return inJoiningOrder();
+}
+
 template <typename Visit>
 void Physics::forEachCandidate(const Ray& ray, float maxDistance, Visit&& visit) const {
   const glm::vec3 inv = inverseOf(ray.direction);
-  for (Collider* c : colliders_) {
-    if (!c || (c->isTrigger && !queriesHitTriggers) || !c->isQueryable()) continue;
-    c->refresh();
+  for (Collider* c : alongRay(ray, inv, maxDistance)) {
+    if ((c->isTrigger && !queriesHitTriggers) || !c->isQueryable()) continue;
     if (!shapes::rayMeetsBounds(c->shape_, ray.origin, inv, maxDistance)) continue;
     visit(*c);
   }
@@ -115,7 +196,7 @@ std::optional<RaycastHit> Physics::raycast(const Ray& ray, float maxDistance) co
   float limit = maxDistance;
   forEachCandidate(r, maxDistance, [&](Collider& c) {
     RaycastHit hit;
-    if (c.intersect(r, limit, hit) && (!best || hit.distance < best->distance)) {
+    if (c.hitTest(r, limit, hit) && (!best || hit.distance < best->distance)) {
       best = hit;
       limit = hit.distance;
     }
@@ -136,7 +217,7 @@ std::vector<RaycastHit> Physics::raycastAll(const Ray& ray, float maxDistance) c
   if (!normalised(ray, maxDistance, r)) return hits;
   forEachCandidate(r, maxDistance, [&](Collider& c) {
     RaycastHit hit;
-    if (c.intersect(r, maxDistance, hit)) hits.push_back(hit);
+    if (c.hitTest(r, maxDistance, hit)) hits.push_back(hit);
   });
   std::stable_sort(hits.begin(), hits.end(),
                    [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
@@ -146,10 +227,9 @@ std::vector<RaycastHit> Physics::raycastAll(const Ray& ray, float maxDistance) c
 std::vector<Collider*> Physics::overlapSphere(glm::vec3 center, float radius) const {
   std::vector<Collider*> out;
   const WorldShape probe = shapes::makeSphere(center, std::max(0.f, radius));
-  for (Collider* c : colliders_) {
-    if (!c || (c->isTrigger && !queriesHitTriggers) || !c->isQueryable()) continue;
-    const WorldShape& s = c->worldShape();
-    if (shapes::boundsOverlap(probe, s) && shapes::overlap(probe, s)) out.push_back(c);
+  for (Collider* c : overlapping(probe.boundsMin, probe.boundsMax)) {
+    if ((c->isTrigger && !queriesHitTriggers) || !c->isQueryable()) continue;
+    if (shapes::boundsOverlap(probe, c->shape_) && shapes::overlap(probe, c->shape_)) out.push_back(c);
   }
   return out;
 }
@@ -159,6 +239,9 @@ std::vector<Collider*> Physics::overlapSphere(glm::vec3 center, float radius) co
 void Physics::onFrameStart(World& world) {
   compact();
   moveBodies(world);
+  sync();
+  young_.clear();
+  takeSnapshots();
   updateContacts();
 }
 
@@ -175,25 +258,31 @@ void Physics::moveBodies(World& world) {
   }
 }
 
-void Physics::updateContacts() {
-  // Where everything stands now, and what moved since the last frame.
-  std::vector<Collider*> live;
-  std::vector<Collider*> triggers;
-  std::vector<uint8_t> moved;
-  for (Collider* c : colliders_) {
-    if (!c || !c->isQueryable()) continue;
-    c->refresh();
-    moved.push_back(c->versionAtFrameStart_ != 0 && c->versionAtFrameStart_ != c->shapeVersion_);
-    c->versionAtFrameStart_ = c->shapeVersion_;
-    live.push_back(c);
-    if (c->isTrigger) triggers.push_back(c);
+// What moved since the last frame: the colliders rebuilt since, compared with the version this phase saw
+// last. One that is not queryable now keeps its old version until it is.
+void Physics::takeSnapshots() {
+  for (Collider* c : movedNow_) c->movedNow_ = false;
+  movedNow_.clear();
+  for (size_t i = 0; i < unseen_.items().size();) {
+    Collider& c = *unseen_.items()[i];
+    if (!c.isQueryable()) {
+      ++i;
+      continue;
+    }
+    c.movedNow_ = c.versionAtFrameStart_ != 0 && c.versionAtFrameStart_ != c.shapeVersion_;
+    c.versionAtFrameStart_ = c.shapeVersion_;
+    if (c.movedNow_) movedNow_.push_back(&c);
+    unseen_.remove(c);
   }
+}
 
+void Physics::updateContacts() {
   // Contacts that ended.
   std::erase_if(contacts_, [&](const Contact& k) {
     Collider* a = k.a.get();
     Collider* b = k.b.get();
-    bool keep = a && b && a->isQueryable() && b->isQueryable() && a->overlaps(*b);
+    bool keep = a && b && a->isQueryable() && b->isQueryable() &&
+                shapes::boundsOverlap(a->shape_, b->shape_) && shapes::overlap(a->shape_, b->shape_);
     if (!keep) contactSet_.erase({a ? a : nullptr, b ? b : nullptr});
     return !keep;
   });
@@ -202,24 +291,30 @@ void Physics::updateContacts() {
     contactSet_.clear();
     for (const Contact& k : contacts_) contactSet_.insert({k.a.get(), k.b.get()});
   }
-  if (triggers.empty()) return;
+  if (triggers_.empty()) return;
 
-  std::vector<size_t> liveIndex(colliders_.size(), SIZE_MAX);
-  for (size_t i = 0; i < live.size(); ++i) liveIndex[live[i]->slot_] = i;
+  std::vector<Collider*> triggers;
+  for (Collider* t : triggers_.items()) {
+    if (t->isTrigger && t->isQueryable()) triggers.push_back(t);
+  }
+  std::sort(triggers.begin(), triggers.end(),
+            [](const Collider* a, const Collider* b) { return a->slot_ < b->slot_; });
 
+  // Each trigger against the colliders whose boxes meet its own, in the order they joined.
   std::vector<Contact> started;
+  std::vector<Collider*> near;
   for (Collider* t : triggers) {
-    const size_t ti = liveIndex[t->slot_];
     RigidBody* tBody = t->attachedRigidBody();
     SceneObject& tRoot = rootOf(*t);
-    for (size_t ci = 0; ci < live.size(); ++ci) {
-      Collider* c = live[ci];
-      if (c == t || (c->isTrigger && ci < ti)) continue;  // a pair of triggers is tested once
+    near = overlapping(t->shape_.boundsMin, t->shape_.boundsMax);
+    for (Collider* c : near) {
+      if (c == t || !c->isQueryable()) continue;
+      if (c->isTrigger && c->slot_ < t->slot_) continue;  // a pair of triggers is tested once
       if (!shapes::boundsOverlap(t->shape_, c->shape_)) continue;
       if (&rootOf(*c) == &tRoot) continue;
       RigidBody* cBody = c->attachedRigidBody();
       if (tBody && tBody == cBody) continue;
-      if (!tBody && !cBody && !moved[ti] && !moved[ci]) continue;
+      if (!tBody && !cBody && !t->movedNow_ && !c->movedNow_) continue;
       const bool tFirst = std::less<const Collider*>()(t, c);
       Collider* first = tFirst ? t : c;
       Collider* second = tFirst ? c : t;

@@ -7,20 +7,54 @@
 
 #include <glm/vec3.hpp>
 
-#include "platform/engine/physics/collider.h"
 #include "platform/engine/core/ref.h"
 #include "platform/engine/core/service.h"
+#include "platform/engine/physics/bounds_tree.h"
+#include "platform/engine/physics/collider.h"
 
 namespace engine {
 
 class World;
 
+// A list of colliders that each know their place in it (through `Slot`), so joining and leaving cost the
+// same whatever its length. The order is not kept.
+template <size_t Collider::*Slot>
+class ColliderList {
+ public:
+  bool has(const Collider& c) const { return c.*Slot < items_.size() && items_[c.*Slot] == &c; }
+  void add(Collider& c) {
+    if (has(c)) return;
+    c.*Slot = items_.size();
+    items_.push_back(&c);
+  }
+  void remove(Collider& c) {
+    if (!has(c)) return;
+    Collider* last = items_.back();
+    items_[c.*Slot] = last;
+    last->*Slot = c.*Slot;
+    items_.pop_back();
+    c.*Slot = Collider::kNoSlot;
+  }
+  void clear() {
+    for (Collider* c : items_) c->*Slot = Collider::kNoSlot;
+    items_.clear();
+  }
+  const std::vector<Collider*>& items() const { return items_; }
+  bool empty() const { return items_.empty(); }
+
+ private:
+  std::vector<Collider*> items_;
+};
+
 // The world's physics: ray and line queries over the colliders, rigid-body motion and trigger contacts.
 // Reached with world.service<Physics>(); colliders and bodies join it when they are created.
 //
 // Queries see every collider of an active object whose collider is enabled, where it is at the moment of
-// the query. Trigger colliders are hit by queries while queriesHitTriggers is set (one setting for the
-// whole engine).
+// the query: a move of its object or of a parent is seen at once, and so is a change of its values (size,
+// radius, height, centre, trigger flag) made before its first frame or by text (the driver, a data file).
+// A later change in code is seen by a query that meets its old bounds, or once it moves: walls and zombies
+// set their sizes when they are made, so no query pays for watching every collider. Trigger colliders are
+// hit by queries while queriesHitTriggers is set (one setting for the whole engine).
 //
 // Each frame, in the contacts phase: bodies that are not kinematic move by their velocity (and gravity);
 // then every trigger collider is tested against the other colliders. A contact starts when the two begin
@@ -67,9 +101,21 @@ class Physics : public Service {
   void add(Collider& c);
   void remove(Collider& c);
   void compact();
+  // Brings every shape up to date: the moves the transforms reported, the values of moving colliders,
+  // colliders that joined since.
+  void sync() const;
+  void markDirty(Collider& c) const;
+  // One collider's shape up to date (for its own queries).
+  void refresh(Collider& c) const;
+  void rebuild(Collider& c) const;
+  // The colliders whose tree boxes the ray or box meets, their values checked, in the order they joined.
+  const std::vector<Collider*>& alongRay(const Ray& ray, glm::vec3 inverse, float maxDistance) const;
+  const std::vector<Collider*>& overlapping(glm::vec3 lo, glm::vec3 hi) const;
+  const std::vector<Collider*>& inJoiningOrder() const;
   template <typename Visit>
   void forEachCandidate(const Ray& ray, float maxDistance, Visit&& visit) const;
   void moveBodies(World& world);
+  void takeSnapshots();
   void updateContacts();
 
   World& world_;
@@ -77,6 +123,20 @@ class Physics : public Service {
   size_t dead_ = 0;
   std::vector<Contact> contacts_;
   std::unordered_set<std::pair<const Collider*, const Collider*>, PairHash> contactSet_;
+
+  // The broad phase. Every collider with a shape has a box in the tree: its bounds exactly while it has
+  // never moved (the map's walls), a little wider once it moves, so that a walk of a few centimetres
+  // leaves the tree as it is. Shapes are rebuilt only when a transform reports a move or the values
+  // change, never by a walk of every collider.
+  mutable BoundsTree tree_;
+  mutable ColliderList<&Collider::dirtySlot_> dirty_;  // to rebuild before the next query
+  mutable ColliderList<&Collider::youngSlot_> young_;  // joined since the last frame start: values checked
+                                                       // at every query
+  mutable ColliderList<&Collider::triggerSlot_> triggers_;
+  mutable ColliderList<&Collider::unseenSlot_> unseen_;  // rebuilt since the contacts phase last looked
+  std::vector<Collider*> movedNow_;                      // moved between the last two frame starts
+  mutable std::vector<void*> found_;
+  mutable std::vector<Collider*> candidates_;
 };
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 #include "platform/engine/physics/rigid_body.h"
 
-#include "platform/engine/physics/physics.h"
 #include "platform/engine/core/world.h"
+#include "platform/engine/physics/physics.h"
 
 namespace engine {
 
