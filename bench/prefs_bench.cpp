@@ -1,5 +1,7 @@
-// The player-settings store on a real file: what a durable set costs, its worst case (a checkpoint must
-// never land in it), a read, and a raw write() of the same bytes on the same disk for comparison.
+// The player-settings store on a real file: what a durable set costs beside a raw write() of the same
+// bytes on the same disk, its p99 and worst case, how large the write-ahead log grows, back-to-back and
+// at 1,000 sets a second (ten times a level's rate, with the game's frames between), a read, and a set of
+// the stored value.
 //
 // Each set is timed on its own; median, p99 and worst go out as counters (µs), since the framework's own
 // statistics give no worst case.
@@ -26,7 +28,7 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 constexpr int kKeys = 500;
-constexpr int kSets = 20000;
+constexpr int kSets = 100000;
 
 class TempDir {
  public:
@@ -69,25 +71,54 @@ std::size_t errorLines(engine::Log& log) {
   return n;
 }
 
-// Arg: sets per burst, with a 2 ms pause (untimed) after each burst as between frames; 0 = no pause.
+std::uintmax_t fileSize(const std::string& path) {
+  std::error_code ec;
+  const std::uintmax_t size = fs::file_size(path, ec);
+  return ec ? 0 : size;
+}
+
+// Arg: sets a second, 0 = back to back. Paced, the sets go out at their times and the frame's own work
+// between sets (what the world does at the end of each 60 Hz frame) runs every 16.7 ms, timed apart.
 void BM_PrefsSet(benchmark::State& state) {
   TempDir dir;
   engine::Log log;
-  auto prefs = engine::Prefs::open(dir.file("profile.db"), log);
+  const std::string path = dir.file("profile.db");
+  auto prefs = engine::Prefs::open(path, log);
   const int raw = ::open(dir.file("raw.bin").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   const auto keys = makeKeys();
-  const std::int64_t burst = state.range(0);
+  const std::int64_t rate = state.range(0);
+  const auto spacing = rate > 0 ? std::chrono::nanoseconds(1'000'000'000 / rate) : Clock::duration::zero();
+  constexpr auto kFrame = std::chrono::nanoseconds(16'666'667);
   std::vector<double> setUs;
   std::vector<double> rawUs;
+  std::vector<double> frameUs;
+  std::vector<double> checkpointSetUs;  // the sets that had to move the log into the file
   setUs.reserve(kSets);
   rawUs.reserve(kSets);
+  std::uintmax_t largestLog = 0;
   std::int64_t n = 0;
+  const auto start = Clock::now();
+  auto nextFrame = start + kFrame;
   for (auto _ : state) {
+    if (rate > 0) {
+      const auto due = start + spacing * n;
+      while (Clock::now() < due) {
+        if (Clock::now() >= nextFrame) {
+          const auto f0 = Clock::now();
+          prefs->checkpointIfDue();
+          frameUs.push_back(microseconds(Clock::now() - f0));
+          nextFrame += kFrame;
+        }
+        std::this_thread::sleep_until(std::min(due, nextFrame));
+      }
+    }
     const std::string& key = keys[static_cast<std::size_t>(n % kKeys)];
     const int value = static_cast<int>(n);  // never the stored value: every set writes
+    const auto checkpointsBefore = prefs->checkpointsInSets();
     const auto t0 = Clock::now();
     prefs->setInt(key, value);
     const auto t1 = Clock::now();
+    if (prefs->checkpointsInSets() != checkpointsBefore) checkpointSetUs.push_back(microseconds(t1 - t0));
     char record[64];
     std::memcpy(record, key.data(), key.size());
     std::memcpy(record + key.size(), &value, sizeof value);
@@ -97,9 +128,8 @@ void BM_PrefsSet(benchmark::State& state) {
     setUs.push_back(microseconds(t1 - t0));
     rawUs.push_back(microseconds(t3 - t2));
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
-    if (++n % std::max<std::int64_t>(burst, 1) == 0 && burst > 0) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    largestLog = std::max(largestLog, fileSize(path + "-wal"));
+    ++n;
   }
   ::close(raw);
   const double setMedian = percentile(setUs, 0.5);
@@ -107,20 +137,26 @@ void BM_PrefsSet(benchmark::State& state) {
   state.counters["set_median_us"] = setMedian;
   state.counters["set_p99_us"] = percentile(setUs, 0.99);
   state.counters["set_worst_us"] = *std::max_element(setUs.begin(), setUs.end());
-  state.counters["sets_over_250us"] =
-      static_cast<double>(std::count_if(setUs.begin(), setUs.end(), [](double us) { return us > 250; }));
+  state.counters["sets_over_1ms"] =
+      static_cast<double>(std::count_if(setUs.begin(), setUs.end(), [](double us) { return us > 1000; }));
   state.counters["raw_median_us"] = rawMedian;
   state.counters["raw_worst_us"] = *std::max_element(rawUs.begin(), rawUs.end());
   state.counters["ratio"] = setMedian / rawMedian;
+  state.counters["worst_ratio"] =
+      *std::max_element(setUs.begin(), setUs.end()) / *std::max_element(rawUs.begin(), rawUs.end());
+  state.counters["frame_worst_us"] = frameUs.empty() ? 0 : *std::max_element(frameUs.begin(), frameUs.end());
   state.counters["checkpoints"] = static_cast<double>(prefs->checkpointsCompleted());
-  std::error_code ec;
-  state.counters["wal_MB"] = static_cast<double>(fs::file_size(dir.file("profile.db") + "-wal", ec)) / 1e6;
+  state.counters["checkpoints_in_sets"] = static_cast<double>(prefs->checkpointsInSets());
+  state.counters["checkpoint_set_median_us"] = percentile(checkpointSetUs, 0.5);
+  state.counters["checkpoint_set_worst_us"] =
+      checkpointSetUs.empty() ? 0 : *std::max_element(checkpointSetUs.begin(), checkpointSetUs.end());
+  state.counters["log_largest_MB"] = static_cast<double>(largestLog) / 1e6;
   state.counters["errors"] = static_cast<double>(errorLines(log));
 }
 BENCHMARK(BM_PrefsSet)
-    ->ArgName("burst")
-    ->Arg(20)
+    ->ArgName("sets_a_second")
     ->Arg(0)
+    ->Arg(1000)
     ->Iterations(kSets)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
