@@ -170,7 +170,8 @@ void Driver::addCommand(std::string name, Handler handler) {
 }
 
 std::string Driver::run(std::string_view line) {
-  const size_t from = world_.log().memory().total();
+  const size_t from = answered_ ? world_.log().memory().total() : 0;
+  answered_ = true;
   Answer answer = dispatch(line);
   std::string out;
   for (const auto& written : world_.log().memory().linesSince(from)) {

@@ -82,8 +82,9 @@ struct Command {
 };
 
 // The automation driver: one command per line, one answer each, the log lines written during the
-// command before it. Scenario tests use the same commands in process through run(). It never crashes on
-// bad input: whatever cannot be done answers `error: <reason>`.
+// command before it (before the first, also those since the world began). Scenario tests use the same
+// commands in process through run(). It never crashes on bad input: whatever cannot be done answers `error:
+// <reason>`.
 class Driver {
  public:
   using Args = std::vector<std::string>;
@@ -124,6 +125,9 @@ class Driver {
   engine::World& world_;
   std::vector<Command> commands_;
   bool quit_ = false;
+  // The first answer also carries what the world logged while it was made (the store's messages at
+  // open: a damaged profile moved aside, one that cannot be written).
+  bool answered_ = false;
 };
 
 }  // namespace app

@@ -156,7 +156,7 @@ TEST_F(ProgramProfileTest, ASecondProgramOnALockedProfileEndsWithCode3AndLeavesI
   EXPECT_EQ(third.errors(), "");
 }
 
-TEST_F(ProgramProfileTest, TheStoresMessagesAtOpenReachStandardError) {
+TEST_F(ProgramProfileTest, TheStoresMessagesAtOpenReachStandardErrorAndTheDriversLog) {
   struct Case {
     const char* name;
     std::function<std::string(const fs::path& dir)> setUp;  // answers the profile path to use
@@ -187,12 +187,16 @@ TEST_F(ProgramProfileTest, TheStoresMessagesAtOpenReachStandardError) {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     Program program({"drive", "--profile", c.setUp(dir_)});
-    EXPECT_EQ(program.command("get int TotalCoins 7"), "ok 7\n");
+    // The first answer carries them as the driver's log lines.
+    const std::string answer = program.command("get int TotalCoins 7");
+    EXPECT_TRUE(answer.starts_with("log: error: profile: ") && answer.ends_with("\nok 7\n")) << answer;
     EXPECT_EQ(program.finish(), 0);
-    size_t at = 0;
-    for (const std::string& part : c.said) {
-      at = program.errors().find(part, at);
-      EXPECT_NE(at, std::string::npos) << "'" << part << "' not in:\n" << program.errors();
+    for (const std::string& said : {program.errors(), answer}) {
+      size_t at = 0;
+      for (const std::string& part : c.said) {
+        at = said.find(part, at);
+        EXPECT_NE(at, std::string::npos) << "'" << part << "' not in:\n" << said;
+      }
     }
   }
 }
