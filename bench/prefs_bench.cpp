@@ -114,19 +114,24 @@ void BM_PrefsSet(benchmark::State& state) {
     }
     const std::string& key = keys[static_cast<std::size_t>(n % kKeys)];
     const int value = static_cast<int>(n);  // never the stored value: every set writes
+    char record[64];
+    std::memcpy(record, key.data(), key.size());
+    std::memcpy(record + key.size(), &value, sizeof value);
+    const auto rawWrite = [&] {
+      const auto t0 = Clock::now();
+      benchmark::DoNotOptimize(::write(raw, record, key.size() + sizeof value));
+      return Clock::now() - t0;
+    };
+    // Whichever goes first after a pause meets cold caches: the two take turns.
+    const auto rawFirst = n % 2 == 0 ? rawWrite() : Clock::duration::zero();
     const auto checkpointsBefore = prefs->checkpointsInSets();
     const auto t0 = Clock::now();
     prefs->setInt(key, value);
     const auto t1 = Clock::now();
     if (prefs->checkpointsInSets() != checkpointsBefore) checkpointSetUs.push_back(microseconds(t1 - t0));
-    char record[64];
-    std::memcpy(record, key.data(), key.size());
-    std::memcpy(record + key.size(), &value, sizeof value);
-    const auto t2 = Clock::now();
-    benchmark::DoNotOptimize(::write(raw, record, key.size() + sizeof value));
-    const auto t3 = Clock::now();
+    const auto rawTime = n % 2 == 0 ? rawFirst : rawWrite();
     setUs.push_back(microseconds(t1 - t0));
-    rawUs.push_back(microseconds(t3 - t2));
+    rawUs.push_back(microseconds(rawTime));
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     largestLog = std::max(largestLog, fileSize(path + "-wal"));
     ++n;

@@ -196,6 +196,10 @@ void Prefs::checkpointIfDue() {
 bool Prefs::checkpointNow(bool truncate) {
   if (db_->checkpoint(truncate)) {
     ++checkpoints_;
+    // The first commit after a checkpoint starts the log over and syncs its header to the disk (which
+    // can take milliseconds on a busy disk). Rewriting a stored value as it is puts that sync here, at
+    // the quiet moment, instead of in the next set.
+    if (pending_.empty() && !values_.empty()) db_->write(values_.begin()->first, &values_.begin()->second);
     return true;
   }
   // Not fatal: the log keeps every set, and the next quiet moment tries again.

@@ -26,8 +26,9 @@ struct PrefsOptions {
   // before it returns (about a millisecond). Only a long burst of sets with no quiet moment between
   // reaches it; it bounds the log's file whatever the rate.
   int checkpointPages = 2000;
-  // Length past which a quiet moment (checkpointIfDue) moves the log into the file.
-  int quietCheckpointPages = 100;
+  // Length past which a quiet moment (checkpointIfDue) moves the log into the file: about once a
+  // second at ten times a level's rate of sets, and never in a level at its own rate.
+  int quietCheckpointPages = 1000;
   // How often a set looks whether the file is still the one opened (it costs a stat). Sets that reach a
   // deleted file in between are not lost: once noticed, the whole profile is written again from memory.
   std::chrono::milliseconds fileCheckInterval{250};
@@ -80,8 +81,8 @@ class Prefs {
 
   // A quiet moment (a scene load, a pause): moves the log into the file and empties it (milliseconds).
   void checkpoint();
-  // Between frames: moves the log into the file when it holds `quietCheckpointPages` or more (well under
-  // a millisecond then); otherwise costs nothing.
+  // Between frames: moves the log into the file when it holds `quietCheckpointPages` or more (a few
+  // milliseconds, most of it the disk's sync); otherwise costs nothing.
   void checkpointIfDue();
 
   // Empty when in memory only.

@@ -697,7 +697,7 @@ TEST_F(PrefsFileTest, TheLogStaysBoundedUnderABurstAndACheckpointEmptiesIt) {
   EXPECT_GT(prefs->checkpointsInSets(), 20u);
   EXPECT_EQ(prefs->checkpointsInSets(), prefs->checkpointsCompleted());
   prefs->checkpoint();
-  EXPECT_EQ(sizeOr0(path_ + "-wal"), 0u);
+  EXPECT_LE(sizeOr0(path_ + "-wal"), kLogHeader + kFrame);
   EXPECT_EQ(errors(log_), std::vector<std::string>{});
   prefs.reset();
   auto reopened = open();
@@ -713,22 +713,24 @@ TEST_F(PrefsFileTest, QuietMomentsCheckpointAndSetsAtAGamesRateNeverDo) {
   world.scenes().add(0, "menu", [](engine::World&) {});
   engine::Prefs& prefs = world.prefs();
   for (int frame = 0; frame < 600; ++frame) {
-    prefs.setInt("TotalKills", frame);
+    // A busy level: a few sets in every frame.
+    for (int i = 0; i < 5; ++i) prefs.setInt("Key" + std::to_string(i), frame);
     if (frame % 3 == 0) prefs.setFloat("sentivitySliderValue", static_cast<float>(frame) / 600.f);
     world.step();
     // Between frames the log never holds much more than the quiet threshold.
     ASSERT_LE(sizeOr0(path_ + "-wal"), kLogHeader + (PrefsOptions{}.quietCheckpointPages + 4) * kFrame);
   }
-  EXPECT_GT(prefs.checkpointsCompleted(), 3u);
+  EXPECT_GE(prefs.checkpointsCompleted(), 2u);
   EXPECT_EQ(prefs.checkpointsInSets(), 0u);
-  // Below the threshold a frame does not checkpoint; a scene load does, and empties the log.
+  // Below the threshold a frame does not checkpoint; a scene load does, and starts the log over (with
+  // the one frame that restarts it).
   const auto before = prefs.checkpointsCompleted();
   prefs.setInt("TotalKills", 1000);
   world.step();
   EXPECT_EQ(prefs.checkpointsCompleted(), before);
   world.loadNow(0);
   EXPECT_EQ(prefs.checkpointsCompleted(), before + 1);
-  EXPECT_EQ(sizeOr0(path_ + "-wal"), 0u);
+  EXPECT_LE(sizeOr0(path_ + "-wal"), kLogHeader + kFrame);
   EXPECT_EQ(errors(world.log()), std::vector<std::string>{});
 }
 
