@@ -86,13 +86,8 @@ void addIndicators(SceneObject& button, engine::Ref<SceneObject>& on, engine::Re
   off = b;
 }
 
-}  // namespace
-
-void buildLevelHud(engine::World& world, LevelController& level, const std::vector<LevelInfo>& levels,
-                   const LevelOffers& offers) {
-  SceneObject& canvas = addCanvas(world);
-
-  // Player card and level counters along the top.
+// The player card and the level counters along the top.
+void addPlayerCard(SceneObject& canvas, LevelController& level) {
   SceneObject& avatar = addUi(canvas, "PlayerAvatar", {0.f, 0.f}, {48.f, 48.f}, {80.f, 80.f});
   level.playerAvatr = avatar.add<engine::ui::Image>();
   level.avatars = {"avatar_0", "avatar_1", "avatar_2", "avatar_3", "avatar_4", "avatar_5"};
@@ -101,7 +96,10 @@ void buildLevelHud(engine::World& world, LevelController& level, const std::vect
   level.healthPackCountText = addLabel(canvas, "HealthPacks", "", {0.f, 0.f}, {420.f, 70.f}, {120.f, 40.f});
   level.totalZombies = addLabel(canvas, "TotalZombies", "", {0.5f, 0.f}, {60.f, 30.f}, {100.f, 40.f});
   level.killedZombies = addLabel(canvas, "KilledZombies", "0", {0.5f, 0.f}, {-60.f, 30.f}, {100.f, 40.f});
+}
 
+// The ammunition counts, the weapon system's controls and the level's own buttons.
+void addControls(SceneObject& canvas, LevelController& level, const LevelOffers& offers) {
   // Ammunition.
   level.ammoCountText = addLabel(canvas, "AmmoCount", "", {1.f, 1.f}, {-200.f, -300.f}, {100.f, 40.f});
   level.totalAmmoText = addLabel(canvas, "TotalAmmo", "", {1.f, 1.f}, {-100.f, -300.f}, {100.f, 40.f});
@@ -134,8 +132,10 @@ void buildLevelHud(engine::World& world, LevelController& level, const std::vect
   addButton(canvas, "HealOnCoinsButton", offers.paidHeal.captionText(), {0.f, 1.f}, {240.f, -100.f},
             {120.f, 80.f})
       .onClick.add(level, "HealOnCoins");
+}
 
-  // Notices that vanish by themselves.
+// Notices that vanish by themselves, and the screen blood.
+void addNotices(SceneObject& canvas, LevelController& level) {
   SceneObject& banner = addUi(canvas, "HeadShot", {0.5f, 0.3f}, {0.f, 0.f}, {300.f, 80.f});
   banner.add<engine::ui::Image>().picture = "headshot";
   hidesAfter(banner, 1.5f);
@@ -145,8 +145,10 @@ void buildLevelHud(engine::World& world, LevelController& level, const std::vect
   SceneObject& blood = addUi(canvas, "Blood", kCentre, {0.f, 0.f}, engine::ui::Rect::kCanvas);
   blood.add<engine::ui::Image>().picture = "screen_blood";
   blood.add<packages::BloodOverlay>();
+}
 
-  // Panels.
+// The pause, fail and level-complete panels (gamePanels, in that order).
+void addGamePanels(SceneObject& canvas, LevelController& level, const std::vector<LevelInfo>& levels) {
   SceneObject& pause = addPanel(canvas, "PausePanel");
   auto& slider =
       addUi(pause, "SensitivitySlider", kCentre, {0.f, -80.f}, {400.f, 40.f}).add<engine::ui::Slider>();
@@ -165,7 +167,10 @@ void buildLevelHud(engine::World& world, LevelController& level, const std::vect
   addLevelCompleteScreen(complete, level, levels);
   level.gamePanels = {engine::Ref<SceneObject>(pause), engine::Ref<SceneObject>(fail),
                       engine::Ref<SceneObject>(complete)};
+}
 
+// The supplies' panels: no cash, the paid heal's wait, the three offers, health full, the reward popup.
+void addSupplyPanels(SceneObject& canvas, LevelController& level, const LevelOffers& offers) {
   SceneObject& noCash = addPanel(canvas, "NoCashPanel", {480.f, 240.f});
   addLabel(noCash, "Text", "Not enough coins", kCentre, {0.f, -40.f});
   closesAfter(noCash, addButton(noCash, "CloseButton", "OK", kCentre, {0.f, 60.f}), 2.f);
@@ -198,7 +203,10 @@ void buildLevelHud(engine::World& world, LevelController& level, const std::vect
   level.rewardDescription = addLabel(reward, "Description", "", kCentre, {0.f, -40.f});
   closesAfter(reward, addButton(reward, "OkButton", "OK", kCentre, {0.f, 60.f}), 2.f);
   level.rewardPopup = reward;
+}
 
+// The rate prompt before the end of some levels.
+void addRateUsPopup(SceneObject& canvas, LevelController& level) {
   SceneObject& rate = addPanel(canvas, "RateUsPopup", {480.f, 240.f});
   addLabel(rate, "Text", "Enjoying the game? Rate us!", kCentre, {0.f, -40.f});
   // Agreeing to rate opens the store page and then goes on to the level's end as declining does.
@@ -207,8 +215,10 @@ void buildLevelHud(engine::World& world, LevelController& level, const std::vect
   yes.onClick.add(level, "RateUsNo");
   addButton(rate, "NoButton", "No", kCentre, {120.f, 60.f}).onClick.add(level, "RateUsNo");
   level.rateUsPopup = rate;
+}
 
-  // The full-screen map: markers are drawn under its container while it is open.
+// The full-screen map: markers are drawn under its container while it is open.
+void addMapPanel(SceneObject& canvas, LevelController& level, const std::vector<LevelInfo>& levels) {
   SceneObject& map = addPanel(canvas, "MapPanel", engine::ui::Rect::kCanvas);
   SceneObject& markers = addUi(map, "Markers", kCentre, {0.f, 0.f}, {1120.f, 600.f});
   auto& minimap = map.add<packages::Minimap>();
@@ -227,6 +237,20 @@ void buildLevelHud(engine::World& world, LevelController& level, const std::vect
   close.onClick.add(level, "ActivateMap", 0);
   close.onClick.add(elements, "De_Active_AI_");
   level.mapPanel = map;
+}
+
+}  // namespace
+
+void buildLevelHud(engine::World& world, LevelController& level, const std::vector<LevelInfo>& levels,
+                   const LevelOffers& offers) {
+  SceneObject& canvas = addCanvas(world);
+  addPlayerCard(canvas, level);
+  addControls(canvas, level, offers);
+  addNotices(canvas, level);
+  addGamePanels(canvas, level, levels);
+  addSupplyPanels(canvas, level, offers);
+  addRateUsPopup(canvas, level);
+  addMapPanel(canvas, level, levels);
 }
 
 }  // namespace content
