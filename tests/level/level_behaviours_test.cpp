@@ -179,4 +179,25 @@ TEST_F(SceneTest, OnlyTheCitySwitchesOnItsSceneryAndRoadAndItDoesSoAtCreation) {
   }
 }
 
+// A controller that no offer table reached sells nothing and says so; the button still clicks.
+TEST_F(SceneTest, WithoutAnOfferTableNothingIsSold) {
+  load([](engine::World& w) { w.createObject("GameController").add<GamePlayController>(); });
+  world.prefs().setInt("TotalCoins", 5000);
+  world.loadNow(0);
+  world.step();
+  auto* controller = world.findObjectOfType<GamePlayController>();
+  ASSERT_NE(controller, nullptr);
+  for (const char* op : {"PurchasedBullets", "PurchasedRockets", "PurchaseHealth", "HealOnCoins"}) {
+    SCOPED_TRACE(op);
+    const size_t from = world.log().memory().total();
+    controller->typeInfo().op(op)->invoke(*controller, engine::Arg{});
+    EXPECT_EQ(world.prefs().getInt("TotalCoins", 0), 5000);
+    ASSERT_FALSE(world.log().memory().linesSince(from).empty());
+    EXPECT_EQ(world.log().memory().linesSince(from)[0].text,
+              "GamePlayController: no offer table, nothing is sold");
+  }
+  EXPECT_EQ(world.prefs().getInt("TotalBullets", -1), -1);
+  EXPECT_EQ(world.prefs().getInt("HealthPack", -1), -1);
+}
+
 }  // namespace
