@@ -15,7 +15,7 @@ constexpr glm::vec2 kCentre{0.5f, 0.5f};
 // One objective row: its text and the star shown when it is met.
 void addObjective(engine::SceneObject& panel, int n, engine::Ref<engine::ui::Label>& text,
                   engine::Ref<engine::SceneObject>& star) {
-  const float y = -150.f + 50.f * static_cast<float>(n);
+  const float y = -205.f + 45.f * static_cast<float>(n);
   engine::SceneObject& picture = addUi(panel, "Star" + std::to_string(n), kCentre, {-300.f, y}, {40.f, 40.f});
   picture.add<engine::ui::Image>().picture = "star";
   star = picture;
