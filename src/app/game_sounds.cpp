@@ -81,6 +81,11 @@ std::map<std::string, frontend::SoundRecipe> gameSounds() {
                      tone(Wave::Saw, 0.7f, 0.8f, hz(49), hz(43), 0.22f, 1.5f)}};
   s["player_die"] = {{tone(Wave::Noise, 0.f, 0.5f, 0.f, 0.f, 0.3f, 6.f),
                       tone(Wave::Square, 0.f, 0.9f, 220.f, 55.f, 0.2f, 2.5f)}};
+  // The player's guns: a crack with a thump under it; a rocket's whoosh.
+  s[std::string(kGunShotClip)] = {{tone(Wave::Noise, 0.f, 0.18f, 0.f, 0.f, 0.6f, 30.f),
+                                   tone(Wave::Sine, 0.f, 0.12f, 150.f, 50.f, 0.5f, 25.f)}};
+  s[std::string(kRocketLaunchClip)] = {{tone(Wave::Noise, 0.f, 0.7f, 0.f, 0.f, 0.35f, 3.f),
+                                        tone(Wave::Saw, 0.f, 0.6f, 90.f, 240.f, 0.15f, 3.f)}};
   // The zombies: growls of a low saw with breath in it.
   s["zombie_attack"] = {{tone(Wave::Saw, 0.f, 0.45f, 110.f, 70.f, 0.3f, 2.f),
                          tone(Wave::Noise, 0.f, 0.35f, 0.f, 0.f, 0.12f, 5.f)}};

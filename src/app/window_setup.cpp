@@ -68,6 +68,9 @@ std::unique_ptr<frontend::Window> openGameWindow(engine::World& world, std::stri
   if (!window) return nullptr;
   window->input().bindings = gameBindings();
   window->lookOf = lookOf;
+  window->onShot = [&world](bool rocket) {
+    world.audio().output().playOneShot(std::string(rocket ? kRocketLaunchClip : kGunShotClip), 1.f);
+  };
   std::string noSound;
   if (auto sound = frontend::MixerOutput::open(world.log(), gameSounds(), noSound)) {
     world.audio().setOutput(std::move(sound));

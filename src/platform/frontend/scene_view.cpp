@@ -183,6 +183,7 @@ void addHeldWeapon(const engine::Camera& camera, const shooter::Weapon& weapon, 
 void SceneReader::read(engine::World& world, const WorldLook& look, float aspect, SceneView& out) {
   out.boxes.clear();
   out.held.clear();
+  out.shot = false;
   out.look = look;
   engine::Camera* camera = engine::Camera::main(world);
   out.hasCamera = camera != nullptr;
@@ -204,13 +205,17 @@ void SceneReader::read(engine::World& world, const WorldLook& look, float aspect
   std::unordered_map<uint64_t, int> seen;
   for (packages::ProjectileEffect* effect : live<packages::ProjectileEffect>(world)) {
     auto before = fired_.find(effect->creationOrder());
-    if (before != fired_.end() && effect->fired() > before->second) flashUntilNs_ = now + kFlashNs;
+    if (before != fired_.end() && effect->fired() > before->second) {
+      flashUntilNs_ = now + kFlashNs;
+      out.shot = true;
+    }
     seen[effect->creationOrder()] = effect->fired();
   }
   fired_.swap(seen);
   for (shooter::Weapon* weapon : live<shooter::Weapon>(world)) {
     if (isUnder(weapon->object(), camera->object())) {
       addHeldWeapon(*camera, *weapon, now < flashUntilNs_, out.held);
+      out.shotIsRocket = weapon->isRocketLauncher;
       break;
     }
   }

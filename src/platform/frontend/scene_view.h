@@ -36,6 +36,9 @@ struct SceneView {
   WorldLook look;
   BoxList boxes;
   BoxList held;
+  // The held gun fired since the last read (for its sound), and whether it is a rocket launcher.
+  bool shot = false;
+  bool shotIsRocket = false;
 };
 
 // Reads the world into a SceneView. It draws what the world holds: solid box colliders as walls, the

@@ -174,6 +174,7 @@ void Window::beforeFrame() {
 void Window::read(float aspect) {
   const WorldLook look = lookOf ? lookOf(world_) : WorldLook{};
   sceneReader_.read(world_, look, aspect, scene_);
+  if (scene_.shot && onShot) onShot(scene_.shotIsRocket);
   const bool caret = (world_.time().realNs() / kCaretBlinkNs) % 2 == 0;
   readUi(world_, input_.pointer(caret), ui_);
   items_ = ui_.items;

@@ -42,6 +42,8 @@ class Window {
   Input& input() { return input_; }
   // How the level of the running scene looks; the program chooses by scene.
   std::function<WorldLook(const engine::World&)> lookOf;
+  // Runs when a frame sees the held gun fire (`rocket`: a rocket launcher): the program plays its sound.
+  std::function<void(bool rocket)> onShot;
 
   // Takes the window's events; false once the player closed it.
   bool pollEvents();

@@ -162,6 +162,26 @@ TEST_F(GameWindowTest, AnAdvertEndsEarlyByItsControlOrEscAndKeepsTheKeysFromTheG
   }
 }
 
+// A shot of the held gun is heard: the window calls for its sound once a shot.
+TEST_F(GameWindowTest, EachShotOfTheHeldGunCallsForItsSound) {
+  startLevel();
+  int shots = 0;
+  window_->onShot = [&shots](bool rocket) {
+    EXPECT_FALSE(rocket);
+    ++shots;
+  };
+  frame();
+  EXPECT_EQ(shots, 0);
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(run("fire"), "ok");
+    ASSERT_EQ(run("step 3"), "ok");
+    frame();
+    ASSERT_EQ(run("wait 1"), "ok");
+    frame();
+  }
+  EXPECT_EQ(shots, 2);
+}
+
 TEST_F(GameWindowTest, AScreenshotIsTheFrameAt1280x720) {
   ASSERT_EQ(run("load 0"), "ok");
   const std::filesystem::path file = std::filesystem::temp_directory_path() / "gravefire_window_test.png";

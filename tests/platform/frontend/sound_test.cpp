@@ -146,6 +146,7 @@ TEST(GameSounds, EveryClipTheGameNamesIsMade) {
     ASSERT_NE(zombie, nullptr) << name;
     clips.insert(clips.end(), {zombie->dieClip, zombie->hitClip, zombie->attackClip});
   }
+  clips.insert(clips.end(), {std::string(app::kGunShotClip), std::string(app::kRocketLaunchClip)});
   const auto sounds = app::gameSounds();
   for (const std::string& clip : clips) {
     EXPECT_FALSE(clip.empty());
