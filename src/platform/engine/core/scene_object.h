@@ -121,6 +121,7 @@ class SceneObject : public Tracked {
   size_t tagSlot_ = 0;  // place in the world's list of objects with this tag
   bool moved_ = false;  // in the world's list of moved objects, at movedSlot_
   size_t movedSlot_ = 0;
+  uint64_t flushSeen_ = 0;                 // the world's flush of moves that last told this object
   std::vector<Component*> placeWatchers_;  // components told when this object's place changes
   SceneObject* parent_ = nullptr;
   Transform transform_;

@@ -211,13 +211,19 @@ void World::forgetMoved(SceneObject& object) {
 void World::flushMoves() {
   if (moved_.empty()) return;
   movedBatch_.swap(moved_);
+  ++flushes_;
   for (SceneObject* o : movedBatch_) o->moved_ = false;
-  for (SceneObject* o : movedBatch_) {
-    forSubtree(*o, [](SceneObject& s) {
-      for (Component* c : s.placeWatchers_) c->onPlaceChanged();
-    });
-  }
+  for (SceneObject* o : movedBatch_) tellMoved(*o);
   movedBatch_.clear();
+}
+
+// A zombie's bones move with it in the same frame: each object is told once per flush, and a part of the
+// scene told already is not walked again.
+void World::tellMoved(SceneObject& object) {
+  if (object.flushSeen_ == flushes_) return;
+  object.flushSeen_ = flushes_;
+  for (Component* c : object.placeWatchers_) c->onPlaceChanged();
+  for (const auto& child : object.children_) tellMoved(*child);
 }
 
 // ---------------------------------------------------------------- shared instances

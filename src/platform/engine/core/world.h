@@ -261,6 +261,7 @@ class World {
   // The objects moved since the last flush, kept by the objects themselves.
   void noteMoved(SceneObject& object);
   void forgetMoved(SceneObject& object);
+  void tellMoved(SceneObject& object);
 
   // The tag index, kept by the objects themselves.
   void tag(SceneObject& object);
@@ -318,6 +319,7 @@ class World {
 
   std::vector<SceneObject*> moved_;
   std::vector<SceneObject*> movedBatch_;  // the list being flushed, kept for its storage
+  uint64_t flushes_ = 0;
 
   std::vector<std::unique_ptr<SceneObject>> roots_;
   std::vector<std::unique_ptr<SceneObject>> kept_;
