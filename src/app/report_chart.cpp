@@ -13,8 +13,8 @@ namespace app {
 namespace {
 
 constexpr double kWidth = 900;
-constexpr double kHeight = 420;
-constexpr double kLeft = 70, kRight = 170, kTop = 40, kBottom = 60;
+constexpr double kHeight = 440;
+constexpr double kLeft = 70, kRight = 170, kTop = 40, kBottom = 80;
 
 // Colour of the n-th series: distinct hues that read on white.
 void seriesColour(cairo_t* cr, size_t n) {
@@ -73,8 +73,25 @@ void draw(cairo_t* cr, const Chart& chart) {
     cairo_set_source_rgb(cr, 0.2, 0.2, 0.2);
     text(cr, kLeft - 6, yOf(v) + 4, fmt::format("{:g}", v), 1);
   }
+  // Column names side by side while they fit, else slanted so that many levels stay readable.
+  double widest = 0;
+  for (const std::string& column : chart.columns) {
+    cairo_text_extents_t e;
+    cairo_text_extents(cr, column.c_str(), &e);
+    widest = std::max(widest, e.x_advance);
+  }
+  const bool slanted = widest > columnW - 4;
   for (size_t c = 0; c < chart.columns.size(); ++c) {
-    text(cr, kLeft + columnW * (static_cast<double>(c) + 0.5), kTop + plotH + 16, chart.columns[c], 0.5);
+    const double x = kLeft + columnW * (static_cast<double>(c) + 0.5);
+    if (!slanted) {
+      text(cr, x, kTop + plotH + 16, chart.columns[c], 0.5);
+      continue;
+    }
+    cairo_save(cr);
+    cairo_translate(cr, x + 4, kTop + plotH + 8);
+    cairo_rotate(cr, -M_PI / 4);
+    text(cr, 0, 0, chart.columns[c], 1);
+    cairo_restore(cr);
   }
   cairo_save(cr);
   cairo_move_to(cr, 16, kTop + plotH / 2);
