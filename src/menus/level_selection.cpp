@@ -16,9 +16,11 @@ constexpr glm::vec4 kUnselected{1.f, 1.f, 1.f, 1.f};
 }  // namespace
 
 void LevelSelectionScreen::onActivate() {
-  ShowLevels();
-  select(unlocked());
-  SetMissionUI();
+  // Read once, so that a damaged value is reported once.
+  const int n = unlocked();
+  showLevels(n);
+  select(n);
+  setMissionUI(n);
   ShowCash();
   SetPlayerProfile();
 }
@@ -30,7 +32,10 @@ int LevelSelectionScreen::unlocked() const {
 }
 
 void LevelSelectionScreen::ShowLevels() {
-  const int n = unlocked();
+  showLevels(unlocked());
+}
+
+void LevelSelectionScreen::showLevels(int n) {
   for (size_t i = 0; i < levels.size(); ++i) {
     const bool open = static_cast<int>(i) <= n;
     if (engine::SceneObject* level = levels[i].get()) {
@@ -42,7 +47,10 @@ void LevelSelectionScreen::ShowLevels() {
 }
 
 void LevelSelectionScreen::SetMissionUI() {
-  const int n = unlocked();
+  setMissionUI(unlocked());
+}
+
+void LevelSelectionScreen::setMissionUI(int n) {
   for (int i = 0; i <= n && i < static_cast<int>(missiOnUI.size()); ++i)
     menus::show(missiOnUI[i].image1, true);
 }

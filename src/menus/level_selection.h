@@ -68,6 +68,8 @@ class LevelSelectionScreen : public engine::Component {
 
  private:
   int unlocked() const;
+  void showLevels(int unlocked);
+  void setMissionUI(int unlocked);
   void select(int index);
   void setObjectivesShown(bool shown);
 

@@ -86,6 +86,21 @@ TEST_F(LevelSelectionTest, OpensWithTheUnlockedLevelsPressableMarkedAndTheHighes
   }
 }
 
+TEST_F(LevelSelectionTest, AnUnlockedLevelBeyondTheMapIsReportedOnceAndTheLastLevelOpens) {
+  for (const Map& map : kMaps) {
+    SCOPED_TRACE(map.name);
+    run(fmt::format("set int {} 57", map.unlockedKey));
+    openMenu();
+    run("tap Canvas/MainPanel/PlayButton");
+    const size_t mark = logMark();
+    run(std::string("tap Canvas/MapPanel/") + map.button);
+    EXPECT_EQ(errorsSince(mark), 1u);
+    EXPECT_EQ(run("interactable " + level(map, 9)), "1");
+    expectDetails(map, 9);
+    fightAndExpect(map, 9);
+  }
+}
+
 TEST_F(LevelSelectionTest, AFreshProfileUnlocksAndMarksOnlyTheFirstLevel) {
   for (const Map& map : kMaps) {
     SCOPED_TRACE(map.name);
