@@ -152,7 +152,7 @@ void addGamePanels(SceneObject& canvas, LevelController& level, const std::vecto
   SceneObject& pause = addPanel(canvas, "PausePanel");
   auto& slider =
       addUi(pause, "SensitivitySlider", kCentre, {0.f, -80.f}, {400.f, 40.f}).add<engine::ui::Slider>();
-  slider.maxValue = 5.f;
+  slider.maxValue = profile::keys::kMaxSentivity;
   slider.onValueChanged.add(level, "Set_sentivitySlider");
   level.sentivitySlider = slider;
   addButton(pause, "ResumeButton", "Resume", kCentre, {0.f, 20.f}).onClick.add(level, "ResumeGame");

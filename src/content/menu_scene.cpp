@@ -12,6 +12,7 @@
 #include "menus/setting.h"
 #include "menus/ui_text_type_writer.h"
 #include "platform/shooter.h"
+#include "profile/keys.h"
 
 namespace content {
 
@@ -118,8 +119,7 @@ SceneObject& buildSettingsPanel(engine::World& world, SceneObject& canvas, MainM
   addLabel(panel, "SensitivityTitle", "Look sensitivity", kCentre, {-200.f, -200.f}, {300.f, 40.f});
   auto& slider =
       addUi(panel, "SensitivitySlider", kCentre, {150.f, -200.f}, {400.f, 40.f}).add<engine::ui::Slider>();
-  // The same range as the level's own sensitivity slider.
-  slider.maxValue = 5.f;
+  slider.maxValue = profile::keys::kMaxSentivity;
   slider.onValueChanged.add(setting, "Set_sentivitySlider");
   setting.sentivitySlider = slider;
 

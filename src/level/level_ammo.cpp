@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "level/level_controller.h"
@@ -208,5 +210,16 @@ std::optional<int> LevelController::startSlot(shooter::EquipArea& area) {
 }
 
 glm::vec2 LevelController::lookSpeedAddition(shooter::CameraLook&) {
-  return glm::vec2(prefs().getFloat(keys::SentivitySliderValue, 0.f));
+  return glm::vec2(lookSensitivity(false));
+}
+
+float LevelController::lookSensitivity(bool report) {
+  const float stored = profile::Profile(prefs(), log()).get(keys::SentivitySliderValue);
+  // Negative or not a number reads as none; past the sliders' top as their top.
+  const float checked = stored >= 0.f ? std::min(stored, keys::kMaxSentivity) : 0.f;
+  if (report && !(checked == stored)) {
+    log().errorf("\"sentivitySliderValue\" {} is outside 0..{}; {} is used", stored, keys::kMaxSentivity,
+                 checked);
+  }
+  return checked;
 }

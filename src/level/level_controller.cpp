@@ -209,8 +209,8 @@ void LevelController::onFirstFrame() {
     log().errorf("{}: no active LevelHandler, the kills of this level cannot be counted", typeName());
   const int target = handler ? handler->noOffZombies : 0;
   setText(totalZombies, std::to_string(target));
-  if (engine::ui::Slider* slider = sentivitySlider.get())
-    slider->setValueWithoutNotify(prefs().getFloat(keys::SentivitySliderValue, 0.f));
+  const float sensitivity = lookSensitivity(true);
+  if (engine::ui::Slider* slider = sentivitySlider.get()) slider->setValueWithoutNotify(sensitivity);
   prefs().setInt(keys::TotalZombies, target);
   if (traits_.switchesOnAtCreation) callLater("FindWeapon", 1.0);
   callLater("SetWeapons", 0.1);

@@ -184,6 +184,9 @@ class LevelController : public engine::Component,
  private:
   // The stored level index, checked against the level lists.
   int currentLevel();
+  // The stored look sensitivity within the sliders' range; with `report`, an error line for a stored
+  // value outside it.
+  float lookSensitivity(bool report);
   // The weapon the displays follow: the one FindWeapon found, else the shooter manager's.
   shooter::Weapon* heldWeapon() const;
   bool holdsRocketLauncher() const;

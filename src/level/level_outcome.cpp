@@ -117,7 +117,7 @@ void LevelController::RateUsNo() {
 void LevelController::PasueGame() {
   show(entry(gamePanels, kPausePanel), true);
   if (engine::ui::Slider* slider = sentivitySlider.get())
-    slider->setValueWithoutNotify(prefs().getFloat(keys::SentivitySliderValue, 0.f));
+    slider->setValueWithoutNotify(lookSensitivity(false));
   buttonClick();
   if (PelionVantorAds* ads = sharedAds("an interstitial")) ads->CallPelion_Vantor_Interstitial();
   world().time().setScale(0.f);

@@ -46,6 +46,8 @@ inline constexpr IntKey CurrentGun{"CurrentGun", 0};
 inline constexpr IntKey Sound{"Sound", 1};
 inline constexpr IntKey AutoFire{"AutoFire", 0};
 inline constexpr FloatKey SentivitySliderValue{"sentivitySliderValue", 0.f};
+// The top of both sensitivity sliders (the menu's settings and the level's pause panel).
+inline constexpr float kMaxSentivity = 5.f;
 inline constexpr IntKey Quality{"quality", 0};
 
 // Player identity

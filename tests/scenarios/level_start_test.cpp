@@ -271,4 +271,32 @@ TEST_F(LevelStartTest, StoredIndicesOutsideTheirListsAreRefusedAndTheLevelPlays)
   }
 }
 
+// A damaged look sensitivity reaches the camera within the sliders' range, with an error line.
+TEST_F(LevelStartTest, AStoredSensitivityOutsideTheSlidersIsReadAsTheirNearestEnd) {
+  const struct {
+    const char* stored;
+    const char* used;
+    const char* error;
+  } cases[] = {
+      {"1e30", "5", "\"sentivitySliderValue\" 1e+30 is outside 0..5; 5 is used"},
+      {"-2", "0", "\"sentivitySliderValue\" -2 is outside 0..5; 0 is used"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    restart();
+    run("set int mode 1");
+    run(std::string("set float sentivitySliderValue ") + c.stored);
+    loadCity();
+    run("step 1");
+    std::vector<std::string> errors;
+    for (const auto& line : world->log().memory().linesSince(0)) {
+      if (line.level == engine::LogLevel::Error) errors.push_back(line.text);
+    }
+    EXPECT_THAT(errors, ::testing::ElementsAre(c.error));
+    EXPECT_EQ(run("field Slider.value"), c.used);
+    // The stored value is the player's to change, not the game's to rewrite.
+    EXPECT_EQ(run("get float sentivitySliderValue"), c.stored == std::string("1e30") ? "1e+30" : c.stored);
+  }
+}
+
 }  // namespace
