@@ -260,18 +260,18 @@ engine::Component* Driver::resolveComponent(std::string_view head, std::string& 
   return nullptr;
 }
 
-std::optional<FieldTarget> Driver::resolveField(std::string_view spec, std::string& why) const {
-  const size_t dot = spec.find('.');
+std::optional<FieldTarget> Driver::resolveField(std::string_view text, std::string& why) const {
+  const size_t dot = text.find('.');
   if (dot == std::string_view::npos) {
-    why = "'" + std::string(spec) + "' names no field (Type.field)";
+    why = "'" + std::string(text) + "' names no field (Type.field)";
     return std::nullopt;
   }
   FieldTarget out;
-  out.component = resolveComponent(spec.substr(0, dot), why);
+  out.component = resolveComponent(text.substr(0, dot), why);
   if (!out.component) return std::nullopt;
   std::string_view name;
-  if (!splitIndex(spec.substr(dot + 1), name, out.index)) {
-    why = "bad field index in '" + std::string(spec) + "'";
+  if (!splitIndex(text.substr(dot + 1), name, out.index)) {
+    why = "bad field index in '" + std::string(text) + "'";
     return std::nullopt;
   }
   out.field = out.component->typeInfo().field(name);
@@ -295,20 +295,21 @@ std::optional<Target> Driver::resolve(std::string_view targetText, std::string& 
     if (!component) return std::nullopt;
     return Target{&component->object(), component};
   }
-  auto spec = resolveField(targetText, why);
-  if (!spec) return std::nullopt;
-  const engine::FieldInfo& field = *spec->field;
-  const std::string_view typeName = spec->component->typeName();
+  auto target = resolveField(targetText, why);
+  if (!target) return std::nullopt;
+  const engine::FieldInfo& field = *target->field;
+  const std::string_view typeName = target->component->typeName();
   if (field.kind != engine::FieldKind::Object && field.kind != engine::FieldKind::ObjectList) {
     why = fmt::format("{}.{} is not a reference to an object", typeName, field.name);
     return std::nullopt;
   }
-  const size_t i = spec->index.value_or(0);
-  if (field.kind == engine::FieldKind::ObjectList && i >= field.size(*spec->component)) {
-    why = fmt::format("{}.{} has {} entries, no [{}]", typeName, field.name, field.size(*spec->component), i);
+  const size_t i = target->index.value_or(0);
+  if (field.kind == engine::FieldKind::ObjectList && i >= field.size(*target->component)) {
+    why =
+        fmt::format("{}.{} has {} entries, no [{}]", typeName, field.name, field.size(*target->component), i);
     return std::nullopt;
   }
-  engine::SceneObject* object = field.object(*spec->component, i);
+  engine::SceneObject* object = field.object(*target->component, i);
   if (!object || object->isPendingDestroy()) {
     why = fmt::format("{}.{} refers to {}", typeName, targetText.substr(targetText.find('.') + 1),
                       object ? "an object being destroyed" : "nothing");

@@ -109,10 +109,10 @@ class Driver {
 
   // "Canvas/PausePanel", "Type.field[i]", "Type", "Type#n", "Type@id", each with an optional ".field".
   // Objects and components on their way out (destroyed at the end of this frame) are never answered.
-  // `typeOnly` skips the path reading, for specs that must name a component ("field Type#n.f").
+  // `typeOnly` skips the path reading, for targets that must name a component ("field Type#n.f").
   std::optional<Target> resolve(std::string_view targetText, std::string& why, bool typeOnly = false) const;
   // "Type.field", "Type#n.field" or "Type@id.field", with an optional "[i]".
-  std::optional<FieldTarget> resolveField(std::string_view spec, std::string& why) const;
+  std::optional<FieldTarget> resolveField(std::string_view text, std::string& why) const;
   engine::World& world() { return world_; }
 
  private:

@@ -129,14 +129,14 @@ Answer call(Driver&, const Call& c) {
 
 Answer field(Driver& d, const Call& c) {
   std::string why;
-  auto spec = d.resolveField(c.words[0], why);
-  if (!spec) return Answer::error(why);
-  const engine::FieldInfo& f = *spec->field;
-  if (!spec->index) return Answer::value(f.format(*spec->component));
+  auto target = d.resolveField(c.words[0], why);
+  if (!target) return Answer::error(why);
+  const engine::FieldInfo& f = *target->field;
+  if (!target->index) return Answer::value(f.format(*target->component));
   if (f.kind != engine::FieldKind::ObjectList) return Answer::error(f.name + " is not a list of objects");
-  if (*spec->index >= f.size(*spec->component))
-    return Answer::error(fmt::format("{} has no entry [{}]", f.name, *spec->index));
-  engine::SceneObject* object = f.object(*spec->component, *spec->index);
+  if (*target->index >= f.size(*target->component))
+    return Answer::error(fmt::format("{} has no entry [{}]", f.name, *target->index));
+  engine::SceneObject* object = f.object(*target->component, *target->index);
   return Answer::value(object ? object->path() : std::string());
 }
 
@@ -213,10 +213,10 @@ Answer set(Driver& d, const Call& c) {
   const std::string& first = c.words[0];
   if (first == "int" || first == "float" || first == "text") return setKey(d, c);
   std::string why;
-  auto spec = d.resolveField(first, why);
-  if (!spec) return Answer::error(why);
-  if (spec->index) return Answer::error("set takes a whole field, not one entry: " + first);
-  if (!spec->component->typeInfo().set(*spec->component, spec->field->name, c.text, why))
+  auto target = d.resolveField(first, why);
+  if (!target) return Answer::error(why);
+  if (target->index) return Answer::error("set takes a whole field, not one entry: " + first);
+  if (!target->component->typeInfo().set(*target->component, target->field->name, c.text, why))
     return Answer::error(why);
   return Answer::done();
 }

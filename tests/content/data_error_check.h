@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,6 +29,25 @@ void expectDataError(Load load, const std::filesystem::path& path, const std::st
     EXPECT_EQ(e.line(), line) << e.what();
     EXPECT_NE(std::string(e.what()).find(problem), std::string::npos) << e.what();
   }
+}
+
+// Writes `original` with its first `from` replaced by `to` to `path`, in a fresh `dir`; answers the text
+// written, or nothing (with a test failure) when `from` is not in `original`.
+inline std::optional<std::string> writeReplaced(const std::filesystem::path& dir,
+                                                const std::filesystem::path& path,
+                                                const std::string& original, std::string_view from,
+                                                std::string_view to) {
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(path.parent_path());
+  const size_t at = original.find(from);
+  if (at == std::string::npos) {
+    ADD_FAILURE() << "not in the file: " << from;
+    return std::nullopt;
+  }
+  std::string broken = original;
+  broken.replace(at, from.size(), to);
+  std::ofstream(path) << broken;
+  return broken;
 }
 
 }  // namespace content_testing

@@ -57,15 +57,10 @@ TEST(MenuDataTest, EachBrokenEntryNamesTheFileTheLineAndTheProblem) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.problem);
-    fs::remove_all(dir);
-    fs::create_directories(path.parent_path());
-    std::string broken = original;
-    const size_t at = broken.find(c.from);
-    ASSERT_NE(at, std::string::npos) << c.from;
-    broken.replace(at, std::string_view(c.from).size(), c.to);
-    std::ofstream(path) << broken;
+    const auto broken = content_testing::writeReplaced(dir, path, original, c.from, c.to);
+    if (!broken) continue;
     content_testing::expectDataError([&] { content::loadMenuData(dir, content::LevelData::kLevelsPerMap); },
-                                     path, broken, c.blamed, c.problem);
+                                     path, *broken, c.blamed, c.problem);
   }
   fs::remove_all(dir);
 }
