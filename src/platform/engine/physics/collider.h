@@ -107,7 +107,9 @@ class Collider : public Component {
   uint64_t versionAtFrameStart_ = 0;  // the version the contacts phase last saw
   size_t slot_ = 0;                   // index in the physics' list, in the order colliders joined
   // The broad phase's bookkeeping (see Physics).
-  int leaf_ = -1;          // in the bounds tree; -1 until the first shape is built
+  int leaf_ = -1;          // in the tree of moving colliders; -1 until the first shape is built, or while
+                           // it stands in the tree of still ones
+  int place_ = -1;         // in the tree of still ones, or -1
   bool built_ = false;     // the first shape is built
   bool moving_ = false;    // has moved since its first shape, so its bounds are kept a little wide
   bool movedNow_ = false;  // moved between the last two frame starts
@@ -115,6 +117,7 @@ class Collider : public Component {
   size_t youngSlot_ = kNoSlot;
   size_t triggerSlot_ = kNoSlot;
   size_t unseenSlot_ = kNoSlot;
+  size_t settlingSlot_ = kNoSlot;
 };
 
 // A box of `size` (full edge lengths) around `center`.

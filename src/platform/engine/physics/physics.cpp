@@ -91,6 +91,9 @@ void Physics::remove(Collider& c) {
   ++dead_;
   if (c.leaf_ != BoundsTree::kNone) tree_.remove(c.leaf_);
   c.leaf_ = BoundsTree::kNone;
+  if (c.place_ != BoundsTree::kNone) stillTree_.remove(c.place_);
+  c.place_ = BoundsTree::kNone;
+  settling_.remove(c);
   dirty_.remove(c);
   young_.remove(c);
   triggers_.remove(c);
@@ -144,12 +147,40 @@ void Physics::rebuild(Collider& c) const {
     triggers_.remove(c);
   }
   unseen_.add(c);
+  // A still collider that moved or changed goes over to the tree of moving ones.
+  if (c.place_ != BoundsTree::kNone) stillTree_.remove(c.place_);
+  c.place_ = BoundsTree::kNone;
   const glm::vec3 lo = c.shape_.boundsMin, hi = c.shape_.boundsMax;
   const glm::vec3 margin(c.moving_ ? kMargin : 0.f);
   if (c.leaf_ == BoundsTree::kNone) {
     c.leaf_ = tree_.insert(lo - margin, hi + margin, &c);
   } else if (!tree_.contains(c.leaf_, lo, hi)) {
     tree_.update(c.leaf_, lo - margin, hi + margin);
+  }
+  if (c.moving_) {
+    settling_.remove(c);
+  } else {
+    settling_.add(c);
+  }
+}
+
+void Physics::settle() {
+  // Building costs about the count's log for each box, so it waits until the newcomers are a good share
+  // of those already in, or until more than half of its places are gaps.
+  constexpr size_t kBatch = 16;
+  const size_t still = stillTree_.size(), gaps = stillTree_.removed(), waiting = settling_.items().size();
+  if (!(waiting >= kBatch && waiting * 4 >= still) && !(gaps >= kBatch && gaps >= still)) return;
+  stillEntries_.clear();
+  stillTree_.collect(stillEntries_);
+  for (Collider* c : settling_.items()) {
+    tree_.remove(c->leaf_);
+    c->leaf_ = BoundsTree::kNone;
+    stillEntries_.push_back({c->shape_.boundsMin, c->shape_.boundsMax, c});
+  }
+  settling_.clear();
+  stillTree_.build(stillEntries_, stillPlaces_);
+  for (size_t i = 0; i < stillEntries_.size(); ++i) {
+    static_cast<Collider*>(stillEntries_[i].item)->place_ = stillPlaces_[i];
   }
 }
 
@@ -169,6 +200,7 @@ const std::vector<Collider*>& Physics::alongRay(const Ray& ray, glm::vec3 invers
   sync();
   found_.clear();
   tree_.alongRay(ray.origin, inverse, maxDistance, found_);
+  stillTree_.alongRay(ray.origin, inverse, maxDistance, found_);
   return inJoiningOrder();
 }
 
@@ -176,31 +208,57 @@ const std::vector<Collider*>& Physics::overlapping(glm::vec3 lo, glm::vec3 hi) c
   sync();
   found_.clear();
   tree_.overlapping(lo, hi, found_);
+  stillTree_.overlapping(lo, hi, found_);
   return inJoiningOrder();
+}
+
+bool Physics::rayCandidate(const Collider& c, const Ray& ray, glm::vec3 inverse, float maxDistance) const {
+  if ((c.isTrigger && !queriesHitTriggers) || !c.isQueryable()) return false;
+  return shapes::rayMeetsBounds(c.shape_, ray.origin, inverse, maxDistance);
 }
 
 template <typename Visit>
 void Physics::forEachCandidate(const Ray& ray, float maxDistance, Visit&& visit) const {
   const glm::vec3 inv = inverseOf(ray.direction);
   for (Collider* c : alongRay(ray, inv, maxDistance)) {
-    if ((c->isTrigger && !queriesHitTriggers) || !c->isQueryable()) continue;
-    if (!shapes::rayMeetsBounds(c->shape_, ray.origin, inv, maxDistance)) continue;
-    visit(*c);
+    if (rayCandidate(*c, ray, inv, maxDistance)) visit(*c);
   }
 }
 
 std::optional<RaycastHit> Physics::raycast(const Ray& ray, float maxDistance) const {
   Ray r;
   if (!normalised(ray, maxDistance, r)) return std::nullopt;
+  const glm::vec3 inv = inverseOf(r.direction);
+  // The nearest hit; of hits at the same distance, the collider that joined first.
   std::optional<RaycastHit> best;
-  float limit = maxDistance;
-  forEachCandidate(r, maxDistance, [&](Collider& c) {
+  auto consider = [&](Collider& c) {
     RaycastHit hit;
-    if (c.hitTest(r, limit, hit) && (!best || hit.distance < best->distance)) {
+    if (!rayCandidate(c, r, inv, maxDistance) || !c.hitTest(r, maxDistance, hit)) return;
+    if (!best || hit.distance < best->distance ||
+        (hit.distance == best->distance && c.slot_ < best->collider->slot_)) {
       best = hit;
-      limit = hit.distance;
     }
+  };
+  sync();
+  found_.clear();
+  tree_.alongRay(r.origin, inv, maxDistance, found_);
+  for (Collider* c : inJoiningOrder()) consider(*c);
+  // Then the still colliders, nearest first, no farther than the best hit so far. One whose values changed
+  // since its shape was built is tried after the walk, once rebuilding it (out of that tree) is safe.
+  deferred_.clear();
+  stillTree_.nearestAlongRay(r.origin, inv, best ? best->distance : maxDistance, [&](void* item) {
+    auto& c = *static_cast<Collider*>(item);
+    if (c.valuesChanged()) {
+      deferred_.push_back(&c);
+    } else {
+      consider(c);
+    }
+    return best ? best->distance : maxDistance;
   });
+  for (Collider* c : deferred_) {
+    rebuild(*c);
+    consider(*c);
+  }
   return best;
 }
 
@@ -240,7 +298,12 @@ void Physics::onFrameStart(World& world) {
   compact();
   moveBodies(world);
   sync();
+  // A collider moved by a body is not one of the still ones, even while it waits.
+  for (Collider* c : young_.items()) {
+    if (settling_.has(*c) && c->attachedRigidBody()) settling_.remove(*c);
+  }
   young_.clear();
+  settle();
   takeSnapshots();
   updateContacts();
 }

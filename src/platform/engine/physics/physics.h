@@ -11,6 +11,7 @@
 #include "platform/engine/core/service.h"
 #include "platform/engine/physics/bounds_tree.h"
 #include "platform/engine/physics/collider.h"
+#include "platform/engine/physics/packed_bounds_tree.h"
 
 namespace engine {
 
@@ -84,6 +85,8 @@ class Physics : public Service {
 
   size_t colliderCount() const { return colliders_.size() - dead_; }
   size_t contactCount() const { return contacts_.size(); }
+  // Colliders in the tree of those that stand still (see the broad phase below).
+  size_t stillColliderCount() const { return stillTree_.size(); }
 
   void onFrameStart(World& world) override;
 
@@ -112,8 +115,13 @@ class Physics : public Service {
   const std::vector<Collider*>& alongRay(const Ray& ray, glm::vec3 inverse, float maxDistance) const;
   const std::vector<Collider*>& overlapping(glm::vec3 lo, glm::vec3 hi) const;
   const std::vector<Collider*>& inJoiningOrder() const;
+  // Whether a collider found by a ray is one the queries see and its bounds meet the ray.
+  bool rayCandidate(const Collider& c, const Ray& ray, glm::vec3 inverse, float maxDistance) const;
   template <typename Visit>
   void forEachCandidate(const Ray& ray, float maxDistance, Visit&& visit) const;
+  // Moves the colliders that stood still through a frame into the tree of still ones, when enough of them
+  // wait (or the tree has more gaps than boxes) to make building it again worth its cost.
+  void settle();
   void moveBodies(World& world);
   void takeSnapshots();
   void updateContacts();
@@ -124,11 +132,17 @@ class Physics : public Service {
   std::vector<Contact> contacts_;
   std::unordered_set<std::pair<const Collider*, const Collider*>, PairHash> contactSet_;
 
-  // The broad phase. Every collider with a shape has a box in the tree: its bounds exactly while it has
-  // never moved (the map's walls), a little wider once it moves, so that a walk of a few centimetres
-  // leaves the tree as it is. Shapes are rebuilt only when a transform reports a move or the values
-  // change, never by a walk of every collider.
+  // The broad phase. Every collider with a shape has a box in one of two trees. Those that have not
+  // moved since their first shape and have no rigid body (the map's walls and scenery) are gathered into
+  // a tree built in one go at a frame start, with their exact bounds; a ray walks it nearest first and the
+  // first-hit query stops at its hit. The others are in a tree that changes one box at a time: their bounds
+  // exactly until they move, a little wider after, so that a walk of a few centimetres leaves the tree as it
+  // is. A still collider that moves or changes leaves its tree for the other. Shapes are rebuilt only when a
+  // transform reports a move or the values change, never by a walk of every collider.
   mutable BoundsTree tree_;
+  mutable PackedBoundsTree stillTree_;
+  // Never moved since their first shape, no body, and still in tree_: the next ones for stillTree_.
+  mutable ColliderList<&Collider::settlingSlot_> settling_;
   mutable ColliderList<&Collider::dirtySlot_> dirty_;  // to rebuild before the next query
   mutable ColliderList<&Collider::youngSlot_> young_;  // joined since the last frame start: values checked
                                                        // at every query
@@ -137,6 +151,9 @@ class Physics : public Service {
   std::vector<Collider*> movedNow_;                      // moved between the last two frame starts
   mutable std::vector<void*> found_;
   mutable std::vector<Collider*> candidates_;
+  mutable std::vector<Collider*> deferred_;
+  std::vector<PackedBoundsTree::Entry> stillEntries_;
+  std::vector<int> stillPlaces_;
 };
 
 }  // namespace engine

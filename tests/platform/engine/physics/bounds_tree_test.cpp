@@ -1,15 +1,21 @@
 #include "platform/engine/physics/bounds_tree.h"
+#include "platform/engine/physics/packed_bounds_tree.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <random>
+#include <string>
 #include <vector>
+
+#include <glm/geometric.hpp>
 
 namespace {
 
 using engine::BoundsTree;
+using engine::PackedBoundsTree;
 
 struct Box {
   glm::vec3 lo, hi;
@@ -68,6 +74,175 @@ TEST(BoundsTreeTest, FindsWhatAScanFindsWhileBoxesJoinMoveAndLeave) {
   }
   EXPECT_EQ(tree.size(), static_cast<size_t>(std::count(in.begin(), in.end(), true)));
   EXPECT_LE(tree.height(), 4 * static_cast<int>(std::log2(tree.size() + 1)));
+}
+
+// The ray's entry into the box before `reach`, or a negative number, worked out the plain way.
+float entryOf(const Box& b, glm::vec3 origin, glm::vec3 inverse, float reach) {
+  float tmin = 0.f, tmax = reach;
+  for (int i = 0; i < 3; ++i) {
+    const float t1 = (b.lo[i] - origin[i]) * inverse[i];
+    const float t2 = (b.hi[i] - origin[i]) * inverse[i];
+    tmin = std::max(tmin, std::min(t1, t2));
+    tmax = std::min(tmax, std::max(t1, t2));
+  }
+  return tmin <= tmax ? tmin : -1.f;
+}
+
+float reachOf(float distance) {
+  return distance * (1.f + 1e-5f) + 1e-3f;
+}
+
+glm::vec3 inverseOf(glm::vec3 d) {
+  return {d.x != 0.f ? 1.f / d.x : 1e30f, d.y != 0.f ? 1.f / d.y : 1e30f, d.z != 0.f ? 1.f / d.z : 1e30f};
+}
+
+// Built in one go from worlds of several kinds (scattered, stacked on one spot, flat, one box, none) with
+// some boxes taken out after: boxes, rays and the nearest box along a ray are found as a scan finds them.
+struct PackedCase {
+  const char* what;
+  int count;
+  float spread;     // how far apart the boxes' corners lie
+  float flatten;    // 0 gives boxes of no height
+  int removeEvery;  // takes out every n-th box after the build (0: none)
+};
+
+void PrintTo(const PackedCase& k, std::ostream* os) {
+  *os << k.what;
+}
+
+class PackedTree : public testing::TestWithParam<PackedCase> {};
+
+TEST_P(PackedTree, FindsWhatAScanFinds) {
+  const PackedCase& k = GetParam();
+  std::mt19937 gen(11);
+  auto real = [&](float lo, float hi) { return lo + (hi - lo) * static_cast<float>(gen() / 4294967296.0); };
+  auto point = [&](float reach) {
+    return glm::vec3(real(-reach, reach), real(-reach, reach), real(-reach, reach));
+  };
+  std::vector<Box> boxes(static_cast<size_t>(k.count));
+  std::vector<PackedBoundsTree::Entry> entries;
+  for (Box& b : boxes) {
+    b.lo = point(k.spread);
+    b.hi = b.lo + glm::vec3(real(0.f, 3.f), real(0.f, 3.f) * k.flatten, real(0.f, 3.f));
+    entries.push_back({b.lo, b.hi, &b});
+  }
+  PackedBoundsTree tree;
+  std::vector<int> places;
+  tree.build(entries, places);
+  std::vector<bool> in(boxes.size(), true);
+  for (size_t i = 0; k.removeEvery > 0 && i < boxes.size(); i += static_cast<size_t>(k.removeEvery)) {
+    tree.remove(places[i]);
+    in[i] = false;
+  }
+  ASSERT_EQ(tree.size(), static_cast<size_t>(std::count(in.begin(), in.end(), true)));
+  EXPECT_EQ(tree.removed(), boxes.size() - tree.size());
+  if (k.count > 0) {
+    EXPECT_LE(tree.depth(), 3 * static_cast<int>(std::log2(k.count)) + 2);
+  }
+
+  std::vector<void*> found;
+  for (int q = 0; q < 200; ++q) {
+    SCOPED_TRACE("query " + std::to_string(q));
+    const glm::vec3 lo = point(k.spread + 5.f), hi = lo + glm::vec3(real(0.f, 10.f));
+    found.clear();
+    tree.overlapping(lo, hi, found);
+    std::vector<void*> expected;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      if (in[i] && meets(boxes[i], lo, hi)) expected.push_back(&boxes[i]);
+    }
+    std::sort(found.begin(), found.end());
+    ASSERT_EQ(found, expected);
+
+    glm::vec3 direction = point(1.f);
+    if (q % 5 == 0) {  // along an axis, where the slab test divides by zero
+      direction = glm::vec3(0.f);
+      direction[q % 3] = q % 2 ? 1.f : -1.f;
+    }
+    if (glm::length(direction) < 1e-3f) direction = {1, 0, 0};
+    direction = glm::normalize(direction);
+    const glm::vec3 origin = point(k.spread + 5.f), inverse = inverseOf(direction);
+    const float maxDistance = real(0.f, 3.f * k.spread + 10.f);
+    found.clear();
+    tree.alongRay(origin, inverse, maxDistance, found);
+    expected.clear();
+    float nearest = -1.f;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      const float t = entryOf(boxes[i], origin, inverse, reachOf(maxDistance));
+      if (!in[i] || t < 0.f) continue;
+      expected.push_back(&boxes[i]);
+      if (nearest < 0.f || t < nearest) nearest = t;
+    }
+    std::sort(found.begin(), found.end());
+    ASSERT_EQ(found, expected);
+
+    // Each box's entry stands for a hit: the walk must reach the nearest one and every box at its
+    // distance (a tie is the caller's to break).
+    float best = -1.f;
+    std::vector<void*> atBest;
+    tree.nearestAlongRay(origin, inverse, maxDistance, [&](void* item) {
+      const float t = entryOf(*static_cast<Box*>(item), origin, inverse, reachOf(maxDistance));
+      if (best < 0.f || t < best) {
+        best = t;
+        atBest.clear();
+      }
+      if (t == best) atBest.push_back(item);
+      return std::min(best, maxDistance);
+    });
+    ASSERT_EQ(best, nearest);
+    std::vector<void*> expectedAtBest;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      if (in[i] && nearest >= 0.f && entryOf(boxes[i], origin, inverse, reachOf(maxDistance)) == nearest)
+        expectedAtBest.push_back(&boxes[i]);
+    }
+    std::sort(atBest.begin(), atBest.end());
+    ASSERT_EQ(atBest, expectedAtBest);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Worlds, PackedTree,
+    testing::Values(PackedCase{"Scattered", 3000, 60.f, 1.f, 0},
+                    PackedCase{"ScatteredWithGaps", 3000, 60.f, 1.f, 3},
+                    PackedCase{"AllOnOneSpot", 300, 0.f, 1.f, 7}, PackedCase{"Flat", 500, 30.f, 0.f, 0},
+                    PackedCase{"Dense", 2000, 5.f, 1.f, 2}, PackedCase{"One", 1, 10.f, 1.f, 0},
+                    PackedCase{"AllRemoved", 50, 10.f, 1.f, 1}, PackedCase{"None", 0, 10.f, 1.f, 0}),
+    [](const testing::TestParamInfo<PackedCase>& info) { return std::string(info.param.what); });
+
+// A row of boxes down the ray: the walk stops at the first instead of visiting the whole row.
+TEST(PackedTreeTest, AFirstHitWalkStopsAtTheNearestBox) {
+  std::vector<Box> boxes(1000);
+  std::vector<PackedBoundsTree::Entry> entries;
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    // Joined far end first, so that the build's order is not the order along the ray.
+    const float z = 2.f * static_cast<float>(boxes.size() - i);
+    boxes[i].lo = {-0.5f, -0.5f, z};
+    boxes[i].hi = {0.5f, 0.5f, z + 1.f};
+    entries.push_back({boxes[i].lo, boxes[i].hi, &boxes[i]});
+  }
+  PackedBoundsTree tree;
+  std::vector<int> places;
+  tree.build(entries, places);
+  const glm::vec3 origin(0.f), direction(0.f, 0.f, 1.f);
+  int visits = 0;
+  const Box* nearest = nullptr;
+  tree.nearestAlongRay(origin, inverseOf(direction), 5000.f, [&](void* item) {
+    ++visits;
+    const Box* b = static_cast<Box*>(item);
+    if (!nearest || b->lo.z < nearest->lo.z) nearest = b;
+    return nearest->lo.z;
+  });
+  EXPECT_EQ(nearest, &boxes.back());
+  EXPECT_LE(visits, 8);
+
+  // Taken out, the next one along is the nearest.
+  tree.remove(places.back());
+  nearest = nullptr;
+  tree.nearestAlongRay(origin, inverseOf(direction), 5000.f, [&](void* item) {
+    const Box* b = static_cast<Box*>(item);
+    if (!nearest || b->lo.z < nearest->lo.z) nearest = b;
+    return nearest->lo.z;
+  });
+  EXPECT_EQ(nearest, &boxes[boxes.size() - 2]);
 }
 
 }  // namespace
