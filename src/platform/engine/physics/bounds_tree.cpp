@@ -4,6 +4,8 @@
 
 #include <glm/common.hpp>
 
+#include "platform/engine/physics/ray_slab.h"
+
 namespace engine {
 
 namespace {
@@ -222,20 +224,13 @@ void BoundsTree::overlapping(glm::vec3 lo, glm::vec3 hi, std::vector<void*>& out
 void BoundsTree::alongRay(glm::vec3 origin, glm::vec3 inverseDirection, float maxDistance,
                           std::vector<void*>& out) const {
   if (root_ == kNone) return;
-  const float reach = maxDistance * (1.f + 1e-5f) + 1e-3f;
+  const float reach = rayReach(maxDistance);
   stack_.clear();
   stack_.push_back(root_);
   while (!stack_.empty()) {
     const Node& n = nodes_[static_cast<size_t>(stack_.back())];
     stack_.pop_back();
-    float tmin = 0.f, tmax = reach;
-    for (int i = 0; i < 3; ++i) {
-      const float t1 = (n.lo[i] - origin[i]) * inverseDirection[i];
-      const float t2 = (n.hi[i] - origin[i]) * inverseDirection[i];
-      tmin = std::max(tmin, std::min(t1, t2));
-      tmax = std::min(tmax, std::max(t1, t2));
-    }
-    if (!(tmin <= tmax)) continue;
+    if (slabEntry(n.lo, n.hi, origin, inverseDirection, reach) < 0.f) continue;
     if (n.isLeaf()) {
       out.push_back(n.item);
     } else {

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 #include <glm/vec3.hpp>
+
+#include "platform/engine/physics/ray_slab.h"
 
 namespace engine {
 
@@ -59,20 +60,6 @@ class PackedBoundsTree {
     float entry;
   };
 
-  // Where the ray enters [lo, hi] before `reach`, or a negative number when it misses it.
-  static float entry(glm::vec3 lo, glm::vec3 hi, glm::vec3 origin, glm::vec3 inverse, float reach) {
-    float tmin = 0.f, tmax = reach;
-    for (int i = 0; i < 3; ++i) {
-      const float t1 = (lo[i] - origin[i]) * inverse[i];
-      const float t2 = (hi[i] - origin[i]) * inverse[i];
-      tmin = std::max(tmin, std::min(t1, t2));
-      tmax = std::min(tmax, std::max(t1, t2));
-    }
-    return tmin <= tmax ? tmin : -1.f;
-  }
-  // The slack the physics allows its bounds test at `distance` (float rounding of the slab test).
-  static float reachOf(float distance) { return distance * (1.f + 1e-5f) + 1e-3f; }
-
   std::vector<Node> nodes_;
   std::vector<glm::vec3> los_, his_;  // each box, in leaf order
   std::vector<void*> items_;          // nullptr where one was removed
@@ -86,9 +73,9 @@ void PackedBoundsTree::nearestAlongRay(glm::vec3 origin, glm::vec3 inverse, floa
                                        Visit&& visit) const {
   if (live_ == 0) return;
   float limit = maxDistance;
-  float reach = reachOf(limit);
+  float reach = rayReach(limit);
   pending_.clear();
-  if (entry(nodes_[0].lo, nodes_[0].hi, origin, inverse, reach) < 0.f) return;
+  if (slabEntry(nodes_[0].lo, nodes_[0].hi, origin, inverse, reach) < 0.f) return;
   pending_.push_back({0, 0.f});
   while (!pending_.empty()) {
     const Pending at = pending_.back();
@@ -100,8 +87,8 @@ void PackedBoundsTree::nearestAlongRay(glm::vec3 origin, glm::vec3 inverse, floa
       const int first = n->index;
       const Node& a = nodes_[static_cast<size_t>(first)];
       const Node& b = nodes_[static_cast<size_t>(first) + 1];
-      const float ta = entry(a.lo, a.hi, origin, inverse, reach);
-      const float tb = entry(b.lo, b.hi, origin, inverse, reach);
+      const float ta = slabEntry(a.lo, a.hi, origin, inverse, reach);
+      const float tb = slabEntry(b.lo, b.hi, origin, inverse, reach);
       if (ta < 0.f && tb < 0.f) {
         n = nullptr;
         break;
@@ -117,11 +104,11 @@ void PackedBoundsTree::nearestAlongRay(glm::vec3 origin, glm::vec3 inverse, floa
     if (!n) continue;
     const auto end = static_cast<size_t>(n->index + n->count);
     for (auto i = static_cast<size_t>(n->index); i < end; ++i) {
-      if (!items_[i] || entry(los_[i], his_[i], origin, inverse, reach) < 0.f) continue;
+      if (!items_[i] || slabEntry(los_[i], his_[i], origin, inverse, reach) < 0.f) continue;
       const float next = visit(items_[i]);
       if (next < limit) {
         limit = next;
-        reach = reachOf(limit);
+        reach = rayReach(limit);
       }
     }
   }

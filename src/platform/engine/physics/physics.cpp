@@ -9,18 +9,13 @@
 
 #include "platform/engine/core/world.h"
 #include "platform/engine/navigation/nav_agent.h"
+#include "platform/engine/physics/ray_slab.h"
 #include "platform/engine/physics/rigid_body.h"
 #include "platform/engine/physics/shape_queries.h"
 
 namespace engine {
 
 namespace {
-
-// Finite where the direction is 0, so that the bounds test needs no special case (0 x 1e30 is 0).
-glm::vec3 inverseOf(glm::vec3 d) {
-  constexpr float big = 1e30f;
-  return {d.x != 0.f ? 1.f / d.x : big, d.y != 0.f ? 1.f / d.y : big, d.z != 0.f ? 1.f / d.z : big};
-}
 
 // The ray with a unit direction; false when the direction has no length or the distance is negative.
 bool normalised(const Ray& in, float maxDistance, Ray& out) {

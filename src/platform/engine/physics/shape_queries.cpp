@@ -7,6 +7,8 @@
 #include <glm/geometric.hpp>
 #include <glm/vec3.hpp>
 
+#include "platform/engine/physics/ray_slab.h"
+
 namespace engine::shapes {
 
 namespace {
@@ -238,14 +240,7 @@ bool raycast(const WorldShape& shape, glm::vec3 origin, glm::vec3 direction, flo
 bool rayMeetsBounds(const WorldShape& shape, glm::vec3 origin, glm::vec3 inverseDirection,
                     float maxDistance) {
   // Colliders keep their bounds a little wide, so this never drops a hit the exact test would find.
-  float tmin = 0.f, tmax = maxDistance * (1.f + 1e-5f) + 1e-3f;
-  for (int i = 0; i < 3; ++i) {
-    float t1 = (shape.boundsMin[i] - origin[i]) * inverseDirection[i];
-    float t2 = (shape.boundsMax[i] - origin[i]) * inverseDirection[i];
-    tmin = std::max(tmin, std::min(t1, t2));
-    tmax = std::min(tmax, std::max(t1, t2));
-  }
-  return tmin <= tmax;
+  return slabEntry(shape.boundsMin, shape.boundsMax, origin, inverseDirection, rayReach(maxDistance)) >= 0.f;
 }
 
 bool boundsOverlap(const WorldShape& a, const WorldShape& b) {

@@ -1,5 +1,6 @@
 #include "platform/engine/physics/bounds_tree.h"
 #include "platform/engine/physics/packed_bounds_tree.h"
+#include "platform/engine/physics/ray_slab.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,10 @@
 namespace {
 
 using engine::BoundsTree;
+using engine::inverseOf;
 using engine::PackedBoundsTree;
+using engine::rayReach;
+using engine::slabEntry;
 
 struct Box {
   glm::vec3 lo, hi;
@@ -27,6 +31,16 @@ bool meets(const Box& b, glm::vec3 lo, glm::vec3 hi) {
     if (b.hi[i] < lo[i] || hi[i] < b.lo[i]) return false;
   }
   return true;
+}
+
+// The boxes still in (in address order, as the boxes lie in their vector) that overlap [lo, hi].
+std::vector<void*> overlappingByScan(std::vector<Box>& boxes, const std::vector<bool>& in, glm::vec3 lo,
+                                     glm::vec3 hi) {
+  std::vector<void*> out;
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    if (in[i] && meets(boxes[i], lo, hi)) out.push_back(&boxes[i]);
+  }
+  return out;
 }
 
 // Boxes join, move and leave at random; every query finds exactly the boxes a scan finds, and the tree
@@ -65,35 +79,11 @@ TEST(BoundsTreeTest, FindsWhatAScanFindsWhileBoxesJoinMoveAndLeave) {
     const glm::vec3 lo = point(50.f), hi = lo + glm::vec3(real(0.f, 20.f));
     found.clear();
     tree.overlapping(lo, hi, found);
-    std::vector<void*> expected;
-    for (size_t k = 0; k < boxes.size(); ++k) {
-      if (in[k] && meets(boxes[k], lo, hi)) expected.push_back(&boxes[k]);
-    }
     std::sort(found.begin(), found.end());
-    ASSERT_EQ(found, expected) << "round " << round;
+    ASSERT_EQ(found, overlappingByScan(boxes, in, lo, hi)) << "round " << round;
   }
   EXPECT_EQ(tree.size(), static_cast<size_t>(std::count(in.begin(), in.end(), true)));
   EXPECT_LE(tree.height(), 4 * static_cast<int>(std::log2(tree.size() + 1)));
-}
-
-// The ray's entry into the box before `reach`, or a negative number, worked out the plain way.
-float entryOf(const Box& b, glm::vec3 origin, glm::vec3 inverse, float reach) {
-  float tmin = 0.f, tmax = reach;
-  for (int i = 0; i < 3; ++i) {
-    const float t1 = (b.lo[i] - origin[i]) * inverse[i];
-    const float t2 = (b.hi[i] - origin[i]) * inverse[i];
-    tmin = std::max(tmin, std::min(t1, t2));
-    tmax = std::min(tmax, std::max(t1, t2));
-  }
-  return tmin <= tmax ? tmin : -1.f;
-}
-
-float reachOf(float distance) {
-  return distance * (1.f + 1e-5f) + 1e-3f;
-}
-
-glm::vec3 inverseOf(glm::vec3 d) {
-  return {d.x != 0.f ? 1.f / d.x : 1e30f, d.y != 0.f ? 1.f / d.y : 1e30f, d.z != 0.f ? 1.f / d.z : 1e30f};
 }
 
 // Built in one go from worlds of several kinds (scattered, stacked on one spot, flat, one box, none) with
@@ -146,12 +136,8 @@ TEST_P(PackedTree, FindsWhatAScanFinds) {
     const glm::vec3 lo = point(k.spread + 5.f), hi = lo + glm::vec3(real(0.f, 10.f));
     found.clear();
     tree.overlapping(lo, hi, found);
-    std::vector<void*> expected;
-    for (size_t i = 0; i < boxes.size(); ++i) {
-      if (in[i] && meets(boxes[i], lo, hi)) expected.push_back(&boxes[i]);
-    }
     std::sort(found.begin(), found.end());
-    ASSERT_EQ(found, expected);
+    ASSERT_EQ(found, overlappingByScan(boxes, in, lo, hi));
 
     glm::vec3 direction = point(1.f);
     if (q % 5 == 0) {  // along an axis, where the slab test divides by zero
@@ -164,10 +150,10 @@ TEST_P(PackedTree, FindsWhatAScanFinds) {
     const float maxDistance = real(0.f, 3.f * k.spread + 10.f);
     found.clear();
     tree.alongRay(origin, inverse, maxDistance, found);
-    expected.clear();
+    std::vector<void*> expected;
     float nearest = -1.f;
     for (size_t i = 0; i < boxes.size(); ++i) {
-      const float t = entryOf(boxes[i], origin, inverse, reachOf(maxDistance));
+      const float t = slabEntry(boxes[i].lo, boxes[i].hi, origin, inverse, rayReach(maxDistance));
       if (!in[i] || t < 0.f) continue;
       expected.push_back(&boxes[i]);
       if (nearest < 0.f || t < nearest) nearest = t;
@@ -180,7 +166,8 @@ TEST_P(PackedTree, FindsWhatAScanFinds) {
     float best = -1.f;
     std::vector<void*> atBest;
     tree.nearestAlongRay(origin, inverse, maxDistance, [&](void* item) {
-      const float t = entryOf(*static_cast<Box*>(item), origin, inverse, reachOf(maxDistance));
+      const float t = slabEntry(static_cast<Box*>(item)->lo, static_cast<Box*>(item)->hi, origin, inverse,
+                                rayReach(maxDistance));
       if (best < 0.f || t < best) {
         best = t;
         atBest.clear();
@@ -191,7 +178,8 @@ TEST_P(PackedTree, FindsWhatAScanFinds) {
     ASSERT_EQ(best, nearest);
     std::vector<void*> expectedAtBest;
     for (size_t i = 0; i < boxes.size(); ++i) {
-      if (in[i] && nearest >= 0.f && entryOf(boxes[i], origin, inverse, reachOf(maxDistance)) == nearest)
+      if (in[i] && nearest >= 0.f &&
+          slabEntry(boxes[i].lo, boxes[i].hi, origin, inverse, rayReach(maxDistance)) == nearest)
         expectedAtBest.push_back(&boxes[i]);
     }
     std::sort(atBest.begin(), atBest.end());
