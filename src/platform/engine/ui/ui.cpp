@@ -104,15 +104,34 @@ void Slider::describe(Describe<Slider>& d) {
   d.field("maxValue", &Slider::maxValue);
 }
 
+namespace {
+
+// Cuts `text` after its first `limit` characters (0: no limit), counted as UTF-8 letters rather than
+// bytes so that a name in any script gets its full length and is never cut inside a letter.
+void keepCharacters(std::string& text, size_t limit) {
+  if (limit == 0) return;
+  size_t characters = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    // Continuation bytes (10xxxxxx) belong to the letter before them.
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+    if (characters++ == limit) {
+      text.resize(i);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
 void TextInput::setText(std::string text) {
-  if (characterLimit > 0 && text.size() > characterLimit) text.resize(characterLimit);
+  keepCharacters(text, characterLimit);
   if (text == text_) return;
   text_ = std::move(text);
   onValueChanged.invoke(Arg{text_});
 }
 
 void TextInput::setTextWithoutNotify(std::string text) {
-  if (characterLimit > 0 && text.size() > characterLimit) text.resize(characterLimit);
+  keepCharacters(text, characterLimit);
   text_ = std::move(text);
 }
 

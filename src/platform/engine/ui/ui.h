@@ -110,7 +110,7 @@ class Slider : public Component {
 class TextInput : public Component {
  public:
   static constexpr std::string_view kType = "TextInput";
-  size_t characterLimit = 0;  // 0: no limit
+  size_t characterLimit = 0;  // letters (UTF-8 characters), not bytes; 0: no limit
   Listeners onValueChanged;
   Listeners onEndEdit;
 

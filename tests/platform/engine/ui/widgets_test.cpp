@@ -84,6 +84,31 @@ TEST_F(Widgets, TextInputsRespectTheirLimitAndNotify) {
   EXPECT_EQ(panel.calls, (std::vector<std::string>{"Name Zombi"}));
 }
 
+TEST_F(Widgets, TextInputLimitsCountLettersNotBytesAndNeverCutInsideOne) {
+  auto& input = canvas.createChild("name").add<engine::ui::TextInput>();
+  struct Case {
+    const char* typed;
+    size_t limit;
+    const char* kept;
+  };
+  const Case cases[] = {
+      {"Жанна-Дарк", 5, "Жанна"},       // two bytes a letter: five letters, not two and a half
+      {"Жанна", 5, "Жанна"},            // the limit in letters is twice it in bytes
+      {"日本の兵士です", 3, "日本の"},  // three bytes a letter
+      {"a😀b😀c", 2, "a😀"},               // four
+      {"Ash", 0, "Ash"},                // no limit
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    input.characterLimit = c.limit;
+    input.setText(c.typed);
+    EXPECT_EQ(input.text(), c.kept);
+    input.setTextWithoutNotify("");
+    input.setTextWithoutNotify(c.typed);
+    EXPECT_EQ(input.text(), c.kept);
+  }
+}
+
 TEST_F(Widgets, RectsFollowTheirParents) {
   auto& root = canvas.add<engine::ui::Rect>();
   root.size = engine::ui::Rect::kCanvas;
