@@ -10,6 +10,7 @@
 #include "menus/main_menu_manager.h"
 #include "menus/player_welcome.h"
 #include "menus/setting.h"
+#include "menus/show_pending_daily_reward.h"
 #include "menus/ui_text_type_writer.h"
 #include "platform/shooter.h"
 #include "profile/keys.h"
@@ -39,6 +40,7 @@ void buildHeader(SceneObject& canvas, MainMenuManager& menu) {
 // The hub: profile card, the chapters' progress, the daily reward's countdown and the menu's buttons.
 SceneObject& buildMainPanel(SceneObject& canvas, MainMenuManager& menu, SceneObject& playerModel) {
   SceneObject& main = addMenuPanel(canvas, "MainPanel");
+  main.add<ShowPendingDailyReward>();
   main.setActive(true);
 
   SceneObject& card = addUi(main, "ProfileCard", {0.f, 0.f}, {220.f, 200.f}, {400.f, 240.f});

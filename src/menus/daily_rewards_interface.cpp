@@ -126,6 +126,7 @@ void DailyRewardsInterface::Claim() {
 void DailyRewardsInterface::Open() {
   DailyRewards* rewards = dailyRewards.get();
   if (!rewards || !rewards->isInitialized || rewards->isErrorConnect) return;
+  openPending_ = false;
   UpdateUI();
   showCanvas(true);
   SnapToReward();
@@ -225,10 +226,21 @@ void DailyRewardsInterface::OnInitialize(bool error, std::string /*message*/) {
   // The reward component has logged why; the window stays shut and the menu keeps its own text.
   if (error || !dailyRewards) return;
   UpdateUI();
-  showCanvas(dailyRewards->keepOpen || dailyRewards->availableReward > 0);
+  openPending_ = true;
+  OpenOverHub();
   SnapToReward();
   CheckTimeDifference();
   startSequence(ticking());
+}
+
+void DailyRewardsInterface::OpenOverHub() {
+  // Never over a first run's choice of soldier (the first click meant for an avatar would land on the
+  // window), another screen of the menu or a level reached while the time service was still answering.
+  if (!openPending_ || !dailyRewards) return;
+  const MainMenuManager* menu = MainMenuManager::Live(world());
+  if (!menu || !menu->HubShown()) return;
+  openPending_ = false;
+  showCanvas(dailyRewards->keepOpen || dailyRewards->availableReward > 0);
 }
 
 engine::Sequence DailyRewardsInterface::ticking() {
@@ -291,6 +303,7 @@ void DailyRewardsInterface::describe(engine::Describe<DailyRewardsInterface>& d)
   d.op("ButtonClick", &DailyRewardsInterface::ButtonClick);
   d.op("Claim", &DailyRewardsInterface::Claim);
   d.op("Open", &DailyRewardsInterface::Open);
+  d.op("OpenOverHub", &DailyRewardsInterface::OpenOverHub);
   d.op("AdvanceDay", &DailyRewardsInterface::AdvanceDay);
   d.op("AdvanceHour", &DailyRewardsInterface::AdvanceHour);
   d.op("ResetRewards", &DailyRewardsInterface::ResetRewards);

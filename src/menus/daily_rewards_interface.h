@@ -52,6 +52,9 @@ class DailyRewardsInterface : public engine::Component {
   // Shows the window again after a close (the menu's rewards button), refreshed; nothing before the
   // clock is ready or after it failed.
   void Open();
+  // The window's own opening once its clock is ready, over the menu's hub: while the hub is not on show
+  // it waits, and the hub runs this again when it shows (ShowPendingDailyReward).
+  void OpenOverHub();
   // The testing panel's buttons.
   void AdvanceDay();
   void AdvanceHour();
@@ -74,6 +77,7 @@ class DailyRewardsInterface : public engine::Component {
   engine::Sequence ticking();
   void showCanvas(bool shown);
 
+  bool openPending_ = false;  // the window's own opening waits for the hub
   int claimHandler_ = 0;
   int initializeHandler_ = 0;
 };

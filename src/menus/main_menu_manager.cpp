@@ -38,6 +38,11 @@ MainMenuManager* MainMenuManager::Live(engine::World& world) {
   return menu && menu->isActiveAndEnabled() && !menu->object().isPendingDestroy() ? menu : nullptr;
 }
 
+bool MainMenuManager::HubShown() const {
+  const engine::SceneObject* hub = menuPanel.get();
+  return hub && hub->activeInHierarchy();
+}
+
 void MainMenuManager::onActivate() {
   world().sharedRecord<LiveMenu>().menu = this;
   profile::Profile profile(prefs(), log());

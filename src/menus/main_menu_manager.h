@@ -44,6 +44,8 @@ class MainMenuManager : public engine::Component {
 
   // The menu showing now in `world`, or nullptr while none is (in a level, during a load).
   static MainMenuManager* Live(engine::World& world);
+  // Whether the hub (`menuPanel`) is on show: the menu's other screens and the first run's panels hide it.
+  bool HubShown() const;
 
   void ShowCash();
   void UpdatePlayerData();

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 #include <date/date.h>
@@ -86,12 +88,67 @@ TEST_F(DailyRewardWindow, OnTheFirstStartDayOneIsClaimableAndTheMenuFollows) {
 
   run("tap " + window("RewardPanel/OkButton"));
   EXPECT_FALSE(active(window("RewardPanel")));
-  EXPECT_TRUE(active("DailyRewards/Window"));  // kept open
-  run("tap " + window("CloseWindowButton"));
-  EXPECT_FALSE(active("DailyRewards/Window"));
+  EXPECT_FALSE(active("DailyRewards/Window"));  // nothing more to claim today
   run("tap Canvas/MainPanel/DailyReward/OpenRewardsButton");
   EXPECT_TRUE(active("DailyRewards/Window"));
   EXPECT_EQ(timeDue(), "Come back in 23:59:59 for your next reward");
+  run("tap " + window("CloseWindowButton"));
+  EXPECT_FALSE(active("DailyRewards/Window"));
+}
+
+TEST_F(DailyRewardWindow, OnAFirstRunTheWindowWaitsForTheSoldierToBeChosen) {
+  run("delete profileset");
+  openMenu();
+  EXPECT_TRUE(active("Canvas/AvatarPanel"));
+  EXPECT_FALSE(active("DailyRewards/Window"));
+  run("tap Canvas/AvatarPanel/Avatar_2");
+  EXPECT_EQ(stored("Avatar"), 2);
+  run("wait 1");
+  EXPECT_FALSE(active("DailyRewards/Window"));
+  run("tap Canvas/AvatarPanel/ApplyButton");
+  run("wait 1");
+  EXPECT_TRUE(active("Canvas/WelcomePanel"));
+  EXPECT_FALSE(active("DailyRewards/Window"));
+  run("wait 1.1");
+  // The greeting over, the hub shows and the day's reward with it.
+  EXPECT_TRUE(active("Canvas/MainPanel"));
+  EXPECT_TRUE(active("DailyRewards/Window"));
+  EXPECT_EQ(timeDue(), "You can claim your reward!");
+  EXPECT_TRUE(active(window("ClaimButton")));
+}
+
+TEST_F(DailyRewardWindow, OnItsOwnTheWindowOpensForADayToClaimOrWhenKeptOpen) {
+  struct Case {
+    const char* name;
+    std::optional<chr::minutes> sinceTheClaim;  // none: nothing claimed yet
+    bool keepOpen;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"first start", std::nullopt, false, true},
+      {"started again right after the claim", chr::minutes(0), false, false},
+      {"the next morning, a minute early", chr::hours(24) - chr::minutes(1), false, false},
+      {"a day and a minute after the claim", chr::hours(24) + chr::minutes(1), false, true},
+      {"right after the claim, kept open", chr::minutes(0), true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    clock->setWall(tenOClock());
+    driver.reset();
+    world.reset();
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(profile.string() + suffix);
+    restartOnFile();
+    if (c.sinceTheClaim) {
+      openMenu();
+      claim();
+      clock->setWall(tenOClock() + *c.sinceTheClaim);
+      restartOnFile();
+    }
+    run("load MainMenu");
+    run(std::string("set DailyRewards.keepOpen ") + (c.keepOpen ? "1" : "0"));
+    run("step 1");
+    EXPECT_EQ(active("DailyRewards/Window"), c.opens);
+  }
 }
 
 TEST_F(DailyRewardWindow, TheNextDayOpensWhenTheCountdownEnds) {
@@ -102,8 +159,10 @@ TEST_F(DailyRewardWindow, TheNextDayOpensWhenTheCountdownEnds) {
   clock->setWall(tenOClock() + chr::hours(23) + chr::minutes(59));
   restartOnFile();
   openMenu();
-  EXPECT_TRUE(active("DailyRewards/Window"));  // kept open while nothing is claimable
   EXPECT_EQ(rewards().availableReward, 0);
+  EXPECT_FALSE(active("DailyRewards/Window"));  // nothing to claim: the menu counts down on its own
+  EXPECT_FALSE(active("MainMenuManager.rewardAvailableText"));
+  run("tap Canvas/MainPanel/DailyReward/OpenRewardsButton");
   EXPECT_EQ(timeDue(), "Come back in 00:01:00 for your next reward");
   EXPECT_EQ(menuText("timeToNextReward"), "00:01:00 ");
   EXPECT_EQ(menuText("DayRewardRecevied"), "1");
