@@ -78,20 +78,17 @@ void buildLevelSelection(SceneObject& panel, MainMenuManager& menu, const std::v
   screen.Star2 = addLabel(details, "Star2", "", {0.f, 0.f}, {260.f, 70.f}, {500.f, 36.f});
   screen.Star3 = addLabel(details, "Star3", "", {0.f, 0.f}, {260.f, 110.f}, {500.f, 36.f});
   addCaption(details, "XPCaption", "XP", {1.f, 0.f}, {-400.f, 40.f}, {80.f, 36.f});
-  screen.XP = addLabel(details, "XP", "", {1.f, 0.f}, {-300.f, 40.f}, {160.f, 36.f});
+  screen.XP = addLabel(details, "XP", "", {1.f, 0.f}, {-280.f, 40.f}, {160.f, 36.f});
   addCaption(details, "CoinsCaption", "Coins", {1.f, 0.f}, {-400.f, 90.f}, {80.f, 36.f});
-  screen.Coins = addLabel(details, "Coins", "", {1.f, 0.f}, {-300.f, 90.f}, {160.f, 36.f});
+  screen.Coins = addLabel(details, "Coins", "", {1.f, 0.f}, {-280.f, 90.f}, {160.f, 36.f});
   addButton(details, "FightButton", "Fight", {1.f, 0.5f}, {-100.f, 0.f}, {160.f, 80.f})
       .onClick.add(screen, "LetsFight");
-  addButton(panel, "BackButton", "Back", {0.f, 1.f}, {100.f, -50.f}, {160.f, 64.f})
-      .onClick.add(menu, "ShowGameScreens", static_cast<int>(kMapScreen));
+  addBackButton(panel, menu, kMapScreen);
 
   // The loading panel over the screen; its bar fills by its own animation while the level scene loads.
   SceneObject& loading = addMenuPanel(panel, "Loading");
   addLabel(loading, "Text", "Loading...", {0.5f, 0.75f}, {0.f, 0.f});
-  auto& bar = addUi(loading, "Bar", {0.5f, 0.85f}, {0.f, 0.f}, {800.f, 24.f}).add<engine::ui::Image>();
-  bar.picture = "loading_bar";
-  bar.setFillAmount(0.f);
+  auto& bar = addFillBar(loading, "Bar", "loading_bar", {0.5f, 0.85f}, {0.f, 0.f}, {800.f, 24.f});
   auto& fill = loading.add<engine::ui::FillAnimation>();
   fill.image = bar;
   fill.seconds = data.loadingBarSeconds;

@@ -2,6 +2,7 @@
 #include "content/scenes.h"
 #include "menus/button_auto_enable_disable.h"
 #include "menus/drage_rotate_obj.h"
+#include "menus/main_menu_manager.h"
 
 namespace content {
 
@@ -10,6 +11,13 @@ engine::SceneObject& addMenuPanel(engine::SceneObject& parent, std::string name,
   panel.add<engine::ui::Image>().picture = "panel";
   panel.setActive(false);
   return panel;
+}
+
+engine::ui::Button& addBackButton(engine::SceneObject& panel, MainMenuManager& menu, int screen) {
+  engine::ui::Button& back =
+      addButton(panel, "BackButton", "Back", {0.f, 1.f}, {100.f, -50.f}, {160.f, 64.f});
+  back.onClick.add(menu, "ShowGameScreens", screen);
+  return back;
 }
 
 engine::ui::Label& addCaption(engine::SceneObject& parent, std::string name, std::string text,

@@ -31,10 +31,11 @@ void addScreenButton(SceneObject& parent, MainMenuManager& menu, std::string nam
 }
 
 // The currency header over the hub, the map choice and the smaller panels; the screens that fill the
-// canvas (level selections, weapons, shop) are drawn over it and show their own stocks.
+// canvas (level selections, weapons, shop) show their own stocks, and the header hides under them.
 void buildHeader(SceneObject& canvas, MainMenuManager& menu) {
   SceneObject& header = addUi(canvas, "Header", {0.5f, 0.f}, {0.f, 30.f}, {1280.f, 60.f});
   addStockLabels(header, menu.totalCashtext, menu.totalBulletsText, menu.totalhealthPacktext);
+  menu.currencyHeader = header;
 }
 
 // The hub: profile card, the chapters' progress, the daily reward's countdown and the menu's buttons.
@@ -100,7 +101,7 @@ SceneObject& buildMapPanel(SceneObject& canvas, MainMenuManager& menu) {
   Button& desert = addButton(maps, "DesertButton", "Desert", kCentre, {220.f, 0.f}, {360.f, 240.f});
   desert.onClick.add(menu, "Set_Mode", 2);
   desert.onClick.add(menu, "ShowGameScreens", static_cast<int>(kDesertLevelsScreen));
-  addScreenButton(maps, menu, "BackButton", "Back", kMainScreen, {0.f, 1.f}, {100.f, -50.f});
+  addBackButton(maps, menu, kMainScreen);
   return maps;
 }
 
@@ -209,13 +210,14 @@ void buildMainMenuScene(engine::World& world, const LevelData& levels, const Men
   // The weapon screen and the shop build into their panels.
   SceneObject& weapons = addMenuPanel(canvas, "WeaponPanel");
   addWeaponScreen(weapons, levels.guns);
-  addScreenButton(weapons, menu, "BackButton", "Back", kMainScreen, {0.f, 1.f}, {100.f, -50.f});
+  addBackButton(weapons, menu, kMainScreen);
   SceneObject& shop = addMenuPanel(canvas, "ShopPanel");
   addShopScreen(shop, shopData);
-  addScreenButton(shop, menu, "BackButton", "Back", kMainScreen, {0.f, 1.f}, {100.f, -50.f});
+  addBackButton(shop, menu, kMainScreen);
   SceneObject& settings = buildSettingsPanel(world, canvas, menu);
   SceneObject& avatar = buildAvatarPanels(canvas, menu, main, playerModel, data);
   menu.gameScreens = {main, maps, city, desert, weapons, shop, settings, avatar};
+  menu.screensWithOwnStocks = {city, desert, weapons, shop};
   menu.menuPanel = main;
   buildDailyRewardWindow(world, daily);
 }

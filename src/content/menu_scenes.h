@@ -52,6 +52,9 @@ void buildLevelSelections(engine::SceneObject& city, engine::SceneObject& desert
 // A panel of a menu: a picture behind its children, hidden until a screen shows it.
 engine::SceneObject& addMenuPanel(engine::SceneObject& parent, std::string name,
                                   glm::vec2 size = engine::ui::Rect::kCanvas);
+// The Back button in the bottom-left corner of a screen that fills the canvas, clear of its edge and of
+// the screen's own rows; it goes to `screen` of the menu.
+engine::ui::Button& addBackButton(engine::SceneObject& panel, MainMenuManager& menu, int screen);
 // A small caption naming the value beside it.
 engine::ui::Label& addCaption(engine::SceneObject& parent, std::string name, std::string text,
                               glm::vec2 anchor, glm::vec2 position, glm::vec2 size);

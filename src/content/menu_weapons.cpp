@@ -14,9 +14,7 @@ constexpr glm::vec2 kCentre{0.5f, 0.5f};
 
 engine::ui::Image& addBar(engine::SceneObject& panel, const std::string& name, float y) {
   addLabel(panel, name + "Caption", name, kCentre, {-360.f, y}, {160.f, 32.f});
-  auto& bar = addUi(panel, name + "Bar", kCentre, {-160.f, y}, {240.f, 20.f}).add<engine::ui::Image>();
-  bar.picture = "bar_fill";
-  return bar;
+  return addFillBar(panel, name + "Bar", "bar_fill", kCentre, {-160.f, y}, {240.f, 20.f});
 }
 
 }  // namespace
@@ -35,15 +33,18 @@ engine::SceneObject& addNotice(engine::SceneObject& panel, std::string name, std
 WeaponSlection& addWeaponScreen(engine::SceneObject& panel, const std::vector<GunInfo>& guns) {
   auto& screen = panel.add<WeaponSlection>();
 
-  // The gun list along the bottom; each button shows its gun and its price.
+  // The gun list along the bottom; each button shows its gun and its price, in a smaller type so that the
+  // longest name and its price fit the button in two lines.
+  constexpr glm::vec2 kGunButton{180.f, 72.f};
   for (size_t i = 0; i < guns.size(); ++i) {
     const GunInfo& gun = guns[i];
     const float x = -500.f + 200.f * static_cast<float>(i);
     engine::ui::Button& button =
         addButton(panel, "Gun_" + gun.name, fmt::format("{} {}", gun.title, gun.price), {0.5f, 1.f},
-                  {x, -170.f}, {180.f, 64.f});
+                  {x, -170.f}, kGunButton);
+    button.object().find("Text")->get<engine::ui::Label>()->fontSize = 20;
     button.onClick.add(screen, "ShowGun", static_cast<int>(i));
-    engine::SceneObject& frame = addUi(button.object(), "Highlight", kCentre, {0.f, 0.f}, {190.f, 74.f});
+    engine::SceneObject& frame = addUi(button.object(), "Highlight", kCentre, {0.f, 0.f}, kGunButton + 10.f);
     frame.add<engine::ui::Image>().picture = "highlight";
     screen.highlight.emplace_back(frame);
 

@@ -53,6 +53,16 @@ engine::ui::Label& addLabel(engine::SceneObject& parent, std::string name, std::
   return label;
 }
 
+engine::ui::Image& addFillBar(engine::SceneObject& parent, const std::string& name, std::string picture,
+                              glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
+  // The trough a slider's fill runs in, whole whatever the bar's fill.
+  addUi(parent, name + "Track", anchor, position, size).add<engine::ui::Image>().picture = "slider_track";
+  auto& bar = addUi(parent, name, anchor, position, size).add<engine::ui::Image>();
+  bar.picture = std::move(picture);
+  bar.setFillAmount(0.f);
+  return bar;
+}
+
 engine::ui::Button& addButton(engine::SceneObject& parent, std::string name, std::string caption,
                               glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
   auto& object = addUi(parent, std::move(name), anchor, position, size);

@@ -39,6 +39,10 @@ engine::SceneObject& addUi(engine::SceneObject& parent, std::string name, glm::v
                            glm::vec2 position, glm::vec2 size);
 engine::ui::Label& addLabel(engine::SceneObject& parent, std::string name, std::string text, glm::vec2 anchor,
                             glm::vec2 position, glm::vec2 size = {400.f, 48.f});
+// A bar that fills from the left (`picture`, empty at first) over a dark track of its whole length, so
+// that a player sees how far it has still to go; the track is "<name>Track", drawn before the bar.
+engine::ui::Image& addFillBar(engine::SceneObject& parent, const std::string& name, std::string picture,
+                              glm::vec2 anchor, glm::vec2 position, glm::vec2 size);
 engine::ui::Button& addButton(engine::SceneObject& parent, std::string name, std::string caption,
                               glm::vec2 anchor, glm::vec2 position, glm::vec2 size = {240.f, 64.f});
 

@@ -34,10 +34,8 @@ void buildMenuLoadingScene(engine::World& world) {
       .add<engine::ui::Image>()
       .picture = "loading_background";
   loading.m_Text = addLabel(canvas, "ProgressText", "", {0.5f, 0.8f}, {0.f, 0.f}, {600.f, 48.f});
-  auto& bar = addUi(canvas, "LoadingBar", {0.5f, 0.9f}, {0.f, 0.f}, {800.f, 24.f}).add<engine::ui::Image>();
-  bar.picture = "loading_bar";
-  bar.setFillAmount(0.f);
-  loading.loadingImg = bar;
+  loading.loadingImg =
+      addFillBar(canvas, "LoadingBar", "loading_bar", {0.5f, 0.9f}, {0.f, 0.f}, {800.f, 24.f});
   // The whole screen is the tap target; it shows once the load has begun.
   engine::SceneObject& tap = addUi(canvas, "TapButton", kCentre, {0.f, 0.f}, engine::ui::Rect::kCanvas);
   loading.m_Button = tap.add<engine::ui::Button>();

@@ -1,5 +1,7 @@
 #include "menus/main_menu_manager.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "ads/pelion_vantor_ads.h"
@@ -100,6 +102,10 @@ void MainMenuManager::ShowGameScreens(int index) {
     return;
   }
   for (size_t i = 0; i < gameScreens.size(); ++i) menus::show(gameScreens[i], static_cast<int>(i) == index);
+  const engine::SceneObject* shown = gameScreens[static_cast<size_t>(index)].get();
+  const bool ownStocks = std::any_of(screensWithOwnStocks.begin(), screensWithOwnStocks.end(),
+                                     [shown](const auto& screen) { return shown && screen.get() == shown; });
+  menus::show(currencyHeader, !ownStocks);
   menus::buttonClick(world());
 }
 
@@ -174,6 +180,8 @@ void MainMenuManager::describe(engine::Describe<MainMenuManager>& d) {
   d.field("chapter3_Levels", &MainMenuManager::chapter3_Levels);
   d.field("avatarPanel", &MainMenuManager::avatarPanel);
   d.field("menuPanel", &MainMenuManager::menuPanel);
+  d.field("currencyHeader", &MainMenuManager::currencyHeader);
+  d.field("screensWithOwnStocks", &MainMenuManager::screensWithOwnStocks);
   d.field("levelsPerChapter", &MainMenuManager::levelsPerChapter);
   d.field("playerFullHealth", &MainMenuManager::playerFullHealth);
   d.field("storeWebHost", &MainMenuManager::storeWebHost);

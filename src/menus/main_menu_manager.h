@@ -34,6 +34,10 @@ class MainMenuManager : public engine::Component {
   // from then on the menu starts on `menuPanel` with the player model on show.
   engine::Ref<engine::SceneObject> avatarPanel;
   engine::Ref<engine::SceneObject> menuPanel;
+  // The currency header, and the panels that fill the canvas with their own row of stocks: while one of
+  // them shows, the header hides rather than show the same numbers twice beneath it.
+  engine::Ref<engine::SceneObject> currencyHeader;
+  std::vector<engine::Ref<engine::SceneObject>> screensWithOwnStocks;
   int levelsPerChapter = 10;
   float playerFullHealth = 100.f;  // every level starts the player at full health; the card shows it
   // Where the store links lead: the store's web host, the maker's developer id and the other title's
