@@ -15,6 +15,7 @@ SceneObject::~SceneObject() {
 }
 
 void SceneObject::noteMoved() {
+  transform_.noteChanged();
   if (!moved_) world_.noteMoved(*this);
 }
 

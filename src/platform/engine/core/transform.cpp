@@ -28,6 +28,22 @@ void Transform::setLocalScale(glm::vec3 s) {
   owner_.noteMoved();
 }
 
+void Transform::refresh() const {
+  const SceneObject* parentObject = owner_.parent();
+  const Transform* parent = parentObject ? &parentObject->transform() : nullptr;
+  if (parent) parent->refresh();
+  if (!localStale_ && (!parent || parent->version_ == seenParentVersion_)) return;
+  if (localStale_) {
+    local_ = glm::translate(glm::mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
+             glm::scale(glm::mat4(1.f), localScale_);
+    localStale_ = false;
+  }
+  world_ = parent ? parent->world_ * local_ : local_;
+  worldRotation_ = parent ? parent->worldRotation_ * localRotation_ : localRotation_;
+  seenParentVersion_ = parent ? parent->version_ : 0;
+  ++version_;
+}
+
 glm::vec3 Transform::position() const {
   const SceneObject* parent = owner_.parent();
   if (!parent) return localPosition_;
@@ -35,9 +51,9 @@ glm::vec3 Transform::position() const {
 }
 
 glm::quat Transform::rotation() const {
-  const SceneObject* parent = owner_.parent();
-  if (!parent) return localRotation_;
-  return parent->transform().rotation() * localRotation_;
+  if (!owner_.parent()) return localRotation_;
+  refresh();
+  return worldRotation_;
 }
 
 void Transform::setPosition(glm::vec3 worldPosition) {
@@ -63,10 +79,8 @@ void Transform::lookAt(glm::vec3 target, glm::vec3 worldUp) {
 }
 
 glm::mat4 Transform::localToWorld() const {
-  glm::mat4 local = glm::translate(glm::mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(glm::mat4(1.f), localScale_);
-  const SceneObject* parent = owner_.parent();
-  return parent ? parent->transform().localToWorld() * local : local;
+  refresh();
+  return world_;
 }
 
 glm::quat lookRotation(glm::vec3 forward, glm::vec3 up) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include <glm/gtc/quaternion.hpp>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
@@ -37,12 +39,27 @@ class Transform {
   glm::mat4 localToWorld() const;
 
  private:
+  friend class SceneObject;
+
   void assignRotation(glm::quat r);
+  // Its own values or its parent changed (SceneObject::noteMoved).
+  void noteChanged() { localStale_ = true; }
+  // Brings the kept world place up to date with this transform and those above it. A zombie's hit zones
+  // and bones share the chain of parents above them, so each link is worked out once per move rather than
+  // once per question; the figures are made by the same steps in the same order as a fresh walk up.
+  void refresh() const;
 
   SceneObject& owner_;
   glm::vec3 localPosition_{0.f};
   glm::quat localRotation_{1.f, 0.f, 0.f, 0.f};
   glm::vec3 localScale_{1.f};
+
+  mutable bool localStale_ = true;
+  mutable glm::mat4 local_{1.f};
+  mutable glm::mat4 world_{1.f};
+  mutable glm::quat worldRotation_{1.f, 0.f, 0.f, 0.f};
+  mutable uint64_t version_ = 0;            // counts the remakes of world_ and worldRotation_
+  mutable uint64_t seenParentVersion_ = 0;  // the parent's version they were made from
 };
 
 // The rotation whose forward axis is `forward` and whose up axis leans towards `up`.
