@@ -26,6 +26,7 @@ void Component::watchPlace() {
   if (watchesPlace_) return;
   watchesPlace_ = true;
   object_->placeWatchers_.push_back(this);
+  object_->countWatchers(1);
 }
 
 void Component::setEnabled(bool enabled) {

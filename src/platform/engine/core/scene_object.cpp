@@ -75,6 +75,10 @@ bool SceneObject::setParent(SceneObject* parent, bool keepWorldPlace) {
   return world_.reparent(*this, parent, keepWorldPlace);
 }
 
+void SceneObject::countWatchers(std::ptrdiff_t change) {
+  for (SceneObject* at = this; at; at = at->parent_) at->watchersBelow_ += static_cast<size_t>(change);
+}
+
 SceneObject& SceneObject::root() {
   SceneObject* at = this;
   while (at->parent_) at = at->parent_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,6 +57,9 @@ class SceneObject : public Tracked {
   // Its transform changed: it and everything under it stand somewhere else in the world. The world passes
   // this on to the components that watch their place, once, when a service asks (World::flushMoves).
   void noteMoved();
+  // Components on this object and everything under it that watch their place: a move flush passes over a
+  // part of the scene that has none (a zombie's health bar, its effects).
+  size_t placeWatchersBelow() const { return watchersBelow_; }
 
   template <typename T, typename... Args>
   T& add(Args&&... args) {
@@ -107,6 +111,8 @@ class SceneObject : public Tracked {
   }
 
   void attach(std::unique_ptr<Component> component, const TypeInfo& info);
+  // Adds `change` to the watcher count of this object and of every object above it.
+  void countWatchers(std::ptrdiff_t change);
   // Also copied into each component, so that the per-frame pass need not reach the object.
   void setPendingDestroy(bool pending);
 
@@ -123,6 +129,7 @@ class SceneObject : public Tracked {
   size_t movedSlot_ = 0;
   uint64_t flushSeen_ = 0;                 // the world's flush of moves that last told this object
   std::vector<Component*> placeWatchers_;  // components told when this object's place changes
+  size_t watchersBelow_ = 0;               // placeWatchers_ of this object and all under it
   SceneObject* parent_ = nullptr;
   Transform transform_;
   std::vector<std::unique_ptr<SceneObject>> children_;

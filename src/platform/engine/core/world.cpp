@@ -101,7 +101,10 @@ bool World::reparent(SceneObject& object, SceneObject* parent, bool keepWorldPla
   const glm::vec3 scale{glm::length(glm::vec3(toWorld[0])), glm::length(glm::vec3(toWorld[1])),
                         glm::length(glm::vec3(toWorld[2]))};
   std::unique_ptr<SceneObject> owned = detach(object);
+  const auto watchers = static_cast<std::ptrdiff_t>(object.watchersBelow_);
+  if (object.parent_) object.parent_->countWatchers(-watchers);
   object.parent_ = parent;
+  if (parent) parent->countWatchers(watchers);
   object.noteMoved();
   if (parent) {
     parent->children_.push_back(std::move(owned));
@@ -217,10 +220,10 @@ void World::flushMoves() {
   movedBatch_.clear();
 }
 
-// A zombie's bones move with it in the same frame: each object is told once per flush, and a part of the
-// scene told already is not walked again.
+// A zombie's bones move with it in the same frame: each object is told once per flush, a part of the
+// scene told already is not walked again, and a part without place watchers is not walked at all.
 void World::tellMoved(SceneObject& object) {
-  if (object.flushSeen_ == flushes_) return;
+  if (object.watchersBelow_ == 0 || object.flushSeen_ == flushes_) return;
   object.flushSeen_ = flushes_;
   for (Component* c : object.placeWatchers_) c->onPlaceChanged();
   for (const auto& child : object.children_) tellMoved(*child);
@@ -257,7 +260,10 @@ void World::registerComponent(Component& c, const TypeInfo& info) {
 
 void World::unregisterComponent(Component& c) {
   stopSequencesOf(c);
-  if (c.watchesPlace_) std::erase(c.object_->placeWatchers_, &c);
+  if (c.watchesPlace_) {
+    std::erase(c.object_->placeWatchers_, &c);
+    c.object_->countWatchers(-1);
+  }
   removeFromFrameList(c);
   // Destruction runs mostly newest first (teardown, scene switch), so search from the back.
   auto& list = instances_[c.info_];
