@@ -92,17 +92,25 @@ void addPlayerCard(SceneObject& canvas, LevelController& level) {
   level.playerAvatr = avatar.add<engine::ui::Image>();
   level.avatars = {"avatar_0", "avatar_1", "avatar_2", "avatar_3", "avatar_4", "avatar_5"};
   level.playerName = addLabel(canvas, "PlayerName", "", {0.f, 0.f}, {240.f, 30.f}, {260.f, 40.f});
-  level.totalCoinsText = addLabel(canvas, "Coins", "", {0.f, 0.f}, {240.f, 70.f}, {200.f, 40.f});
-  level.healthPackCountText = addLabel(canvas, "HealthPacks", "", {0.f, 0.f}, {420.f, 70.f}, {120.f, 40.f});
-  level.totalZombies = addLabel(canvas, "TotalZombies", "", {0.5f, 0.f}, {60.f, 30.f}, {100.f, 40.f});
-  level.killedZombies = addLabel(canvas, "KilledZombies", "0", {0.5f, 0.f}, {-60.f, 30.f}, {100.f, 40.f});
+  // Each number after its caption, so that coins, health packs and the zombies killed of the level's
+  // target tell themselves apart.
+  constexpr glm::vec2 kLeft{0.f, 0.f}, kTop{0.5f, 0.f};
+  addCaption(canvas, "CoinsCaption", "Coins", kLeft, {150.f, 70.f}, {80.f, 40.f});
+  level.totalCoinsText = addLabel(canvas, "Coins", "", kLeft, {250.f, 70.f}, {100.f, 40.f});
+  addCaption(canvas, "HealthPacksCaption", "Health packs", kLeft, {370.f, 70.f}, {140.f, 40.f});
+  level.healthPackCountText = addLabel(canvas, "HealthPacks", "", kLeft, {480.f, 70.f}, {80.f, 40.f});
+  addCaption(canvas, "ZombiesCaption", "Zombies", kTop, {-160.f, 30.f}, {110.f, 40.f});
+  level.killedZombies = addLabel(canvas, "KilledZombies", "0", kTop, {-60.f, 30.f}, {80.f, 40.f});
+  addCaption(canvas, "ZombiesOf", "of", kTop, {0.f, 30.f}, {40.f, 40.f});
+  level.totalZombies = addLabel(canvas, "TotalZombies", "", kTop, {60.f, 30.f}, {80.f, 40.f});
 }
 
 // The ammunition counts, the weapon system's controls and the level's own buttons.
 void addControls(SceneObject& canvas, LevelController& level, const LevelOffers& offers) {
   // Ammunition.
-  level.ammoCountText = addLabel(canvas, "AmmoCount", "", {1.f, 1.f}, {-200.f, -300.f}, {100.f, 40.f});
-  level.totalAmmoText = addLabel(canvas, "TotalAmmo", "", {1.f, 1.f}, {-100.f, -300.f}, {100.f, 40.f});
+  // The magazine and the reserve, over the next-weapon button.
+  level.ammoCountText = addLabel(canvas, "AmmoCount", "", {1.f, 1.f}, {-200.f, -365.f}, {100.f, 40.f});
+  level.totalAmmoText = addLabel(canvas, "TotalAmmo", "", {1.f, 1.f}, {-100.f, -365.f}, {100.f, 40.f});
   level.getBulletsBtn =
       addOfferButton(canvas, level, "GetBulletsButton", "+Bullets", {-120.f, 200.f}, "GetBullets");
   level.getRocketsBtn =
@@ -129,9 +137,11 @@ void addControls(SceneObject& canvas, LevelController& level, const LevelOffers&
       .onClick.add(level, "PasueGame");
   addButton(canvas, "HealthButton", "Health", {0.f, 1.f}, {100.f, -100.f}, {120.f, 80.f})
       .onClick.add(level, "GetHealth");
-  addButton(canvas, "HealOnCoinsButton", offers.paidHeal.captionText(), {0.f, 1.f}, {240.f, -100.f},
-            {120.f, 80.f})
-      .onClick.add(level, "HealOnCoins");
+  // Wider, in a smaller type: the caption carries the price.
+  Button& heal = addButton(canvas, "HealOnCoinsButton", offers.paidHeal.captionText(), {0.f, 1.f},
+                           {250.f, -100.f}, {140.f, 80.f});
+  heal.onClick.add(level, "HealOnCoins");
+  heal.object().find("Text")->get<Label>()->fontSize = 20;
 }
 
 // Notices that vanish by themselves, and the screen blood.

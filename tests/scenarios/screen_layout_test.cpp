@@ -152,6 +152,8 @@ const Screen kScreens[] = {
     {"settings", fromHub({"tap Canvas/MainPanel/SettingsButton"}), "Canvas/SettingsPanel", kMenuLayers},
     {"avatar, from the hub", fromHub({"tap Canvas/MainPanel/ProfileCard/EditButton"}), "Canvas/AvatarPanel",
      kMenuLayers},
+    {"level", kCityLevel, "Canvas", {}},
+    {"level, desert", {"set int profileset 1", "set int mode 2", "load 3", "wait 2"}, "Canvas", {}},
     {"level pause", inLevel({"call GamePlayController PasueGame"}), "Canvas/PausePanel", {}},
     {"level complete",
      inLevel({"call GamePlayController GameComplete", "wait 6"}),
