@@ -82,7 +82,7 @@ BENCHMARK(BM_Raycast)->Arg(10)->Arg(100)->Arg(1000)->Arg(3000);
 
 // Static wall boxes on a map whose area grows with their count (about one box per 16 square metres, as
 // on the city map), so the boxes near a ray stay about as many whatever the count.
-void wallBoxes(engine::World& world, int count) {
+void makeWallBoxes(engine::World& world, int count) {
   Lcg rng;
   const float side = 4.f * std::sqrt(static_cast<float>(count));
   for (int i = 0; i < count; ++i) {
@@ -90,6 +90,11 @@ void wallBoxes(engine::World& world, int count) {
     o.transform().setLocalPosition({(rng.next() - 0.5f) * side, 1.5f, (rng.next() - 0.5f) * side});
     o.add<engine::BoxCollider>().size = {1.f + rng.next(), 3.f, 1.f + rng.next()};
   }
+}
+
+// The same after their first frame.
+void wallBoxes(engine::World& world, int count) {
+  makeWallBoxes(world, count);
   world.step();
 }
 
@@ -171,6 +176,29 @@ void BM_ContactsPhase(benchmark::State& state) {
   state.counters["contacts"] = static_cast<double>(large.service<engine::Physics>().contactCount());
 }
 BENCHMARK(BM_ContactsPhase)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The first frame after N static boxes were made (a scene load): the frame that gathers them into the
+// tree of still colliders. "share_of_frame" is its cost over a 60 Hz frame.
+void BM_FirstFrameAmongStaticBoxes(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  Clock::duration total{};
+  for (auto _ : state) {
+    state.PauseTiming();
+    {
+      engine::World world;
+      makeWallBoxes(world, static_cast<int>(state.range(0)));
+      state.ResumeTiming();
+      const auto t0 = Clock::now();
+      world.step();
+      total += Clock::now() - t0;
+      state.PauseTiming();
+    }
+    state.ResumeTiming();
+  }
+  state.counters["share_of_frame"] =
+      std::chrono::duration<double>(total).count() / (static_cast<double>(state.iterations()) / 60.0);
+}
+BENCHMARK(BM_FirstFrameAmongStaticBoxes)->Arg(456)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The first ray of a frame after every collider moved: each one's world shape is rebuilt.
 void BM_RaycastAfterAllMoved(benchmark::State& state) {

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <limits>
-#include <numeric>
 #include <utility>
 
 #include <glm/common.hpp>
@@ -29,47 +28,61 @@ struct Bounds {
   void grow(const Bounds& b) { grow(b.lo, b.hi); }
 };
 
+// A box being sorted into the tree, with its centre and where it came from.
+struct Prim {
+  glm::vec3 lo, hi, centre;
+  int entry;
+};
+
+// The slices of the centres' spread along each axis.
+struct Slicing {
+  glm::vec3 lo, scale;  // scale 0 on an axis where every centre is the same
+  int bin(glm::vec3 c, int axis) const {
+    return std::min(kBins - 1, static_cast<int>((c[axis] - lo[axis]) * scale[axis]));
+  }
+};
+
 struct Split {
   int axis = -1;
   int bin = 0;  // boxes whose centres fall in bins [0, bin) go left
   float cost = std::numeric_limits<float>::max();
 };
 
-// The cheapest cut by the surface-area measure over `kBins` slices of each axis of the centres' spread.
-Split cheapestSplit(const std::vector<PackedBoundsTree::Entry>& entries, const int* first, const int* last,
-                    const Bounds& centres) {
-  Split best;
-  for (int axis = 0; axis < 3; ++axis) {
-    const float lo = centres.lo[axis], extent = centres.hi[axis] - lo;
-    if (!(extent > 0.f)) continue;
-    std::array<Bounds, kBins> bins;
-    std::array<int, kBins> counts{};
-    for (const int* at = first; at != last; ++at) {
-      const auto& e = entries[static_cast<size_t>(*at)];
-      const float c = 0.5f * (e.lo[axis] + e.hi[axis]);
-      const int bin = std::min(kBins - 1, static_cast<int>(static_cast<float>(kBins) * (c - lo) / extent));
-      bins[static_cast<size_t>(bin)].grow(e.lo, e.hi);
-      ++counts[static_cast<size_t>(bin)];
+// The cheapest cut by the surface-area measure over `kBins` slices of each axis, in one pass over the boxes.
+Split cheapestSplit(const Prim* first, const Prim* last, const Slicing& slicing) {
+  std::array<std::array<Bounds, kBins>, 3> bins;
+  std::array<std::array<int, kBins>, 3> counts{};
+  for (const Prim* p = first; p != last; ++p) {
+    for (size_t axis = 0; axis < 3; ++axis) {
+      const auto bin = static_cast<size_t>(slicing.bin(p->centre, static_cast<int>(axis)));
+      bins[axis][bin].grow(p->lo, p->hi);
+      ++counts[axis][bin];
     }
-    // Costs of the left sides swept up, then the right sides swept down.
+  }
+  Split best;
+  for (size_t axis = 0; axis < 3; ++axis) {
+    if (!(slicing.scale[static_cast<int>(axis)] > 0.f)) continue;
+    // Costs of the left sides swept up, then the right sides swept down. A cut just before an empty
+    // slice parts the boxes as the next one does, so only cuts before a slice with boxes are costed.
     std::array<float, kBins> leftCost{};
     Bounds left;
     int leftCount = 0;
-    for (int b = 0; b < kBins - 1; ++b) {
-      left.grow(bins[static_cast<size_t>(b)]);
-      leftCount += counts[static_cast<size_t>(b)];
-      leftCost[static_cast<size_t>(b)] =
-          leftCount == 0 ? -1.f : area(left.lo, left.hi) * static_cast<float>(leftCount);
+    for (size_t b = 0; b + 1 < kBins; ++b) {
+      left.grow(bins[axis][b]);
+      leftCount += counts[axis][b];
+      if (counts[axis][b + 1] == 0) continue;
+      leftCost[b] = leftCount == 0 ? -1.f : area(left.lo, left.hi) * static_cast<float>(leftCount);
     }
     Bounds right;
     int rightCount = 0;
-    for (int b = kBins - 1; b > 0; --b) {
-      right.grow(bins[static_cast<size_t>(b)]);
-      rightCount += counts[static_cast<size_t>(b)];
-      const float l = leftCost[static_cast<size_t>(b - 1)];
-      if (l < 0.f || rightCount == 0) continue;
+    for (size_t b = kBins - 1; b > 0; --b) {
+      if (counts[axis][b] == 0) continue;
+      right.grow(bins[axis][b]);
+      rightCount += counts[axis][b];
+      const float l = leftCost[b - 1];
+      if (l < 0.f) continue;
       const float cost = l + area(right.lo, right.hi) * static_cast<float>(rightCount);
-      if (cost < best.cost) best = {axis, b, cost};
+      if (cost < best.cost) best = {static_cast<int>(axis), static_cast<int>(b), cost};
     }
   }
   return best;
@@ -89,8 +102,12 @@ void PackedBoundsTree::build(const std::vector<Entry>& entries, std::vector<int>
   clear();
   places.assign(entries.size(), -1);
   if (entries.empty()) return;
-  std::vector<int> order(entries.size());
-  std::iota(order.begin(), order.end(), 0);
+  std::vector<Prim> prims;
+  prims.reserve(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const Entry& e = entries[i];
+    prims.push_back({e.lo, e.hi, 0.5f * (e.lo + e.hi), static_cast<int>(i)});
+  }
   nodes_.reserve(2 * entries.size() / kLeafSize + 2);
   los_.reserve(entries.size());
   his_.reserve(entries.size());
@@ -99,35 +116,32 @@ void PackedBoundsTree::build(const std::vector<Entry>& entries, std::vector<int>
   struct Task {
     int node, begin, end;
   };
-  std::vector<Task> tasks{{0, 0, static_cast<int>(order.size())}};
+  std::vector<Task> tasks{{0, 0, static_cast<int>(prims.size())}};
   nodes_.push_back({});
   while (!tasks.empty()) {
     const Task task = tasks.back();
     tasks.pop_back();
-    int* first = order.data() + task.begin;
-    int* last = order.data() + task.end;
+    Prim* first = prims.data() + task.begin;
+    Prim* last = prims.data() + task.end;
     Bounds box, centres;
-    for (const int* at = first; at != last; ++at) {
-      const Entry& e = entries[static_cast<size_t>(*at)];
-      box.grow(e.lo, e.hi);
-      const glm::vec3 c = 0.5f * (e.lo + e.hi);
-      centres.grow(c, c);
+    for (const Prim* p = first; p != last; ++p) {
+      box.grow(p->lo, p->hi);
+      centres.grow(p->centre, p->centre);
     }
     nodes_[static_cast<size_t>(task.node)].lo = box.lo;
     nodes_[static_cast<size_t>(task.node)].hi = box.hi;
     const int count = task.end - task.begin;
-    int* middle = nullptr;
+    Prim* middle = nullptr;
     if (count > kLeafSize) {
-      const Split split = cheapestSplit(entries, first, last, centres);
+      const glm::vec3 extent = centres.hi - centres.lo;
+      Slicing slicing{centres.lo, glm::vec3(0.f)};
+      for (int axis = 0; axis < 3; ++axis) {
+        if (extent[axis] > 0.f) slicing.scale[axis] = static_cast<float>(kBins) / extent[axis];
+      }
+      const Split split = cheapestSplit(first, last, slicing);
       if (split.axis >= 0) {
-        const int axis = split.axis;
-        const float lo = centres.lo[axis], extent = centres.hi[axis] - lo;
-        middle = std::partition(first, last, [&](int i) {
-          const Entry& e = entries[static_cast<size_t>(i)];
-          const float c = 0.5f * (e.lo[axis] + e.hi[axis]);
-          return std::min(kBins - 1, static_cast<int>(static_cast<float>(kBins) * (c - lo) / extent)) <
-                 split.bin;
-        });
+        middle = std::partition(first, last,
+                                [&](const Prim& p) { return slicing.bin(p.centre, split.axis) < split.bin; });
       }
       // Every centre in one place (boxes stacked on each other): halves, so that leaves stay small.
       if (!middle || middle == first || middle == last) middle = first + count / 2;
@@ -136,12 +150,11 @@ void PackedBoundsTree::build(const std::vector<Entry>& entries, std::vector<int>
       Node& leaf = nodes_[static_cast<size_t>(task.node)];
       leaf.index = static_cast<int32_t>(items_.size());
       leaf.count = count;
-      for (const int* at = first; at != last; ++at) {
-        const Entry& e = entries[static_cast<size_t>(*at)];
-        places[static_cast<size_t>(*at)] = static_cast<int>(items_.size());
-        los_.push_back(e.lo);
-        his_.push_back(e.hi);
-        items_.push_back(e.item);
+      for (const Prim* p = first; p != last; ++p) {
+        places[static_cast<size_t>(p->entry)] = static_cast<int>(items_.size());
+        los_.push_back(p->lo);
+        his_.push_back(p->hi);
+        items_.push_back(entries[static_cast<size_t>(p->entry)].item);
       }
       continue;
     }
@@ -150,7 +163,7 @@ void PackedBoundsTree::build(const std::vector<Entry>& entries, std::vector<int>
     nodes_.push_back({});
     nodes_[static_cast<size_t>(task.node)].index = children;
     nodes_[static_cast<size_t>(task.node)].count = 0;
-    const int split = static_cast<int>(middle - order.data());
+    const int split = static_cast<int>(middle - prims.data());
     tasks.push_back({children + 1, split, task.end});
     tasks.push_back({children, task.begin, split});
   }
