@@ -141,7 +141,7 @@ void addControls(SceneObject& canvas, LevelController& level, const LevelOffers&
   Button& heal = addButton(canvas, "HealOnCoinsButton", offers.paidHeal.captionText(), {0.f, 1.f},
                            {250.f, -100.f}, {140.f, 80.f});
   heal.onClick.add(level, "HealOnCoins");
-  heal.object().find("Text")->get<Label>()->fontSize = 20;
+  buttonCaption(heal).fontSize = kSmallCaption;
 }
 
 // Notices that vanish by themselves, and the screen blood.

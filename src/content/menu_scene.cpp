@@ -133,6 +133,7 @@ SceneObject& buildSettingsPanel(engine::World& world, SceneObject& canvas, MainM
     Button& button = addButton(panel, fmt::format("Quality_{}", i), qualities[i], kCentre,
                                {first + 140.f * static_cast<float>(i), -60.f}, {130.f, 56.f});
     button.onClick.add(setting, "SetQuality", static_cast<int>(i));
+    buttonCaption(button).fontSize = kSmallCaption;  // "Very High" in one line
     SceneObject& mark = addUi(button.object(), "Selected", kCentre, {0.f, 36.f}, {100.f, 8.f});
     mark.add<engine::ui::Image>().picture = "quality_selected";
     mark.setActive(false);

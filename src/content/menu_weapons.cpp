@@ -42,7 +42,7 @@ WeaponSlection& addWeaponScreen(engine::SceneObject& panel, const std::vector<Gu
     engine::ui::Button& button =
         addButton(panel, "Gun_" + gun.name, fmt::format("{} {}", gun.title, gun.price), {0.5f, 1.f},
                   {x, -170.f}, kGunButton);
-    button.object().find("Text")->get<engine::ui::Label>()->fontSize = 20;
+    buttonCaption(button).fontSize = kSmallCaption;
     button.onClick.add(screen, "ShowGun", static_cast<int>(i));
     engine::SceneObject& frame = addUi(button.object(), "Highlight", kCentre, {0.f, 0.f}, kGunButton + 10.f);
     frame.add<engine::ui::Image>().picture = "highlight";

@@ -72,4 +72,8 @@ engine::ui::Button& addButton(engine::SceneObject& parent, std::string name, std
   return button;
 }
 
+engine::ui::Label& buttonCaption(engine::ui::Button& button) {
+  return *button.object().find("Text")->get<engine::ui::Label>();
+}
+
 }  // namespace content

@@ -45,5 +45,9 @@ engine::ui::Image& addFillBar(engine::SceneObject& parent, const std::string& na
                               glm::vec2 anchor, glm::vec2 position, glm::vec2 size);
 engine::ui::Button& addButton(engine::SceneObject& parent, std::string name, std::string caption,
                               glm::vec2 anchor, glm::vec2 position, glm::vec2 size = {240.f, 64.f});
+// The caption label of a button made by addButton ("Text").
+engine::ui::Label& buttonCaption(engine::ui::Button& button);
+// The type of the captions on buttons whose text is long for them (a name and a price).
+inline constexpr int kSmallCaption = 20;
 
 }  // namespace content
