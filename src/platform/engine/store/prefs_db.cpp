@@ -9,6 +9,8 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include "platform/engine/store/prefs_vfs.h"
+
 namespace engine {
 
 namespace {
@@ -50,8 +52,8 @@ PrefsDb::~PrefsDb() {
 PrefsDb::Open PrefsDb::open(const std::string& path, int waitMs) {
   close();
   convertedFrom_ = 0;
-  const int rc = sqlite3_open_v2(path.c_str(), &db_,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  const int rc = sqlite3_open_v2(
+      path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, prefsFileLayer());
   if (rc != SQLITE_OK) {
     noteFailure(rc);
     close();

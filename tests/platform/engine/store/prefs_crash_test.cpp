@@ -278,4 +278,33 @@ TEST_F(PrefsCrashTest, KilledMidTransactionKeepsAllOfItOrNone) {
   }
 }
 
+// A transaction larger than the store's page cache spills pages to the log before it commits, and the
+// commit then rewrites the checksums of the spilled frames: killed while idle right after it returned, the
+// game finds all of it.
+TEST_F(PrefsCrashTest, KilledAfterATransactionLargerThanThePageCacheKeepsAllOfIt) {
+  constexpr int kBigKeys = 3000;
+  constexpr std::size_t kTextBytes = 900;  // about 2.7 MB a round, past the cache of about 2 MB
+  const auto textOf = [](int round) { return std::string(kTextBytes, static_cast<char>('a' + round % 26)); };
+  for (int round = 0; round < static_cast<int>(rounds(3)); ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    runUntilKilled(1, [&](int fd) {
+      Log log;
+      // No checkpoint behind the commit: it would write out anything the commit left unwritten.
+      auto prefs = Prefs::open(path_, log, {.checkpointPages = 1 << 30});
+      prefs->transaction([&] {
+        prefs->setInt("Round", round);
+        for (int k = 0; k < kBigKeys; ++k) prefs->setString("big" + std::to_string(k), textOf(round));
+      });
+      ack(fd, 0);
+      for (;;) pause();
+    });
+    ASSERT_FALSE(HasFailure());
+    auto prefs = reopen();
+    ASSERT_EQ(prefs->getInt("Round", -1), round);
+    for (int k = 0; k < kBigKeys; ++k) {
+      ASSERT_EQ(prefs->getString("big" + std::to_string(k)), textOf(round)) << "big" << k;
+    }
+  }
+}
+
 }  // namespace
