@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/engine/physics/ray_slab.h"
+#include "platform/engine/physics/shape_queries.h"
 
 namespace {
 
@@ -187,6 +191,104 @@ TEST_P(EqualWalls, TheOneMadeFirstWins) {
 INSTANTIATE_TEST_SUITE_P(Moves, EqualWalls,
                          testing::Values(Tie{"NeitherMoved", 0}, Tie{"FirstMoved", 1}, Tie{"SecondMoved", 2}),
                          [](const testing::TestParamInfo<Tie>& info) {
+                           return std::string(info.param.what);
+                         });
+
+// Still shapes of every kind, turned and scaled, in worlds from a room to a far-off map, and rays that
+// graze along an axis or start far away: the walk that stops at its first hit gives the nearest hit of a
+// scan in joining order, to the bit (float rounding in the bounds test must never cut a branch short).
+struct FarWorld {
+  const char* what;
+  float reach;  // colliders and ray origins within this of the origin, on every axis
+  float size;   // largest collider
+};
+
+void PrintTo(const FarWorld& k, std::ostream* os) {
+  *os << k.what;
+}
+
+class FirstHitAmongStill : public StillColliders, public testing::WithParamInterface<FarWorld> {};
+
+TEST_P(FirstHitAmongStill, IsTheNearestOfAScan) {
+  const FarWorld& k = GetParam();
+  std::mt19937 gen(5);
+  auto real = [&](float lo, float hi) { return lo + (hi - lo) * static_cast<float>(gen() / 4294967296.0); };
+  auto point = [&](float r) { return glm::vec3(real(-r, r), real(-r, r), real(-r, r)); };
+  std::vector<engine::Collider*> all;
+  for (int i = 0; i < 400; ++i) {
+    auto& o = world.createObject("c" + std::to_string(i));
+    o.transform().setLocalPosition(point(k.reach));
+    o.transform().setLocalRotation(
+        glm::angleAxis(real(-3.2f, 3.2f), glm::normalize(point(1.f) + glm::vec3(0, 1e-3f, 0))));
+    o.transform().setLocalScale(glm::vec3(real(0.5f, 2.f)));
+    switch (i % 3) {
+      case 0:
+        o.add<BoxCollider>().size = {real(0.1f, k.size), real(0.1f, k.size), real(0.1f, k.size)};
+        break;
+      case 1:
+        o.add<engine::SphereCollider>().radius = real(0.05f, k.size / 2);
+        break;
+      default: {
+        auto& capsule = o.add<engine::CapsuleCollider>();
+        capsule.radius = real(0.05f, k.size / 4);
+        capsule.height = real(0.f, k.size);
+        break;
+      }
+    }
+    all.push_back(o.get<engine::Collider>());
+  }
+  // A few exact copies, so that ties at one distance come up.
+  for (int i = 0; i < 20; ++i) {
+    const engine::Transform& model = all[static_cast<size_t>(i) * 3]->transform();
+    auto& o = world.createObject("copy" + std::to_string(i));
+    o.transform().setLocalPosition(model.localPosition());
+    o.transform().setLocalRotation(model.localRotation());
+    o.transform().setLocalScale(model.localScale());
+    o.add<BoxCollider>().size = static_cast<BoxCollider*>(all[static_cast<size_t>(i) * 3])->size;
+    all.push_back(o.get<engine::Collider>());
+  }
+  world.step();
+  ASSERT_EQ(physics.stillColliderCount(), all.size());
+
+  for (int q = 0; q < 600; ++q) {
+    glm::vec3 d = point(1.f);
+    if (q % 4 == 0) {  // along an axis, or nearly
+      d = glm::vec3(0.f);
+      d[q % 3] = 1.f;
+      if (q % 8 == 0) d[(q + 1) % 3] = real(-1e-4f, 1e-4f);
+    }
+    if (glm::length(d) < 1e-3f) d = {1, 0, 0};
+    // Half the rays aimed at a collider, so that most of them hit something.
+    const glm::vec3 origin = point(k.reach);
+    if (q % 2) d = all[static_cast<size_t>(q) % all.size()]->worldShape().center - origin;
+    const Ray ray{origin, glm::normalize(d)};
+    const float maxDistance = real(0.f, 4.f * k.reach);
+    SCOPED_TRACE("ray " + std::to_string(q));
+
+    // The direction made unit once more, as the physics does.
+    const Ray unit{ray.origin, ray.direction / glm::length(ray.direction)};
+    std::optional<engine::RaycastHit> expected;
+    const glm::vec3 inverse = engine::inverseOf(unit.direction);
+    for (engine::Collider* c : all) {
+      const engine::WorldShape& s = c->worldShape();
+      engine::RaycastHit hit{c};
+      if (!engine::shapes::rayMeetsBounds(s, unit.origin, inverse, maxDistance) ||
+          !engine::shapes::raycast(s, unit.origin, unit.direction, maxDistance, hit.distance, hit.normal))
+        continue;
+      if (!expected || hit.distance < expected->distance) expected = hit;
+    }
+    const auto hit = physics.raycast(ray, maxDistance);
+    ASSERT_EQ(hit.has_value(), expected.has_value());
+    if (!hit) continue;
+    ASSERT_EQ(hit->collider->object().name(), expected->collider->object().name());
+    EXPECT_EQ(hit->distance, expected->distance);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, FirstHitAmongStill,
+                         testing::Values(FarWorld{"Room", 10.f, 3.f}, FarWorld{"Map", 300.f, 20.f},
+                                         FarWorld{"FarOff", 5000.f, 200.f}),
+                         [](const testing::TestParamInfo<FarWorld>& info) {
                            return std::string(info.param.what);
                          });
 
