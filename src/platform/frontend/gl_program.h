@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <epoxy/gl.h>
 
@@ -64,6 +65,24 @@ using GlRenderbuffer = GlName<deleteRenderbuffer>;
 
 GlTexture makeTexture();
 GlBuffer makeBuffer();
+
+// A buffer refilled every frame: it grows to the largest data seen and is otherwise written in place.
+struct GlStreamBuffer {
+  GlBuffer buffer = makeBuffer();
+  size_t capacity = 0;  // bytes
+  // Binds it to `target` and fills it with `data`.
+  template <typename T>
+  void upload(GLenum target, const std::vector<T>& data) {
+    glBindBuffer(target, buffer.get());
+    const size_t bytes = data.size() * sizeof(T);
+    if (bytes > capacity) {
+      capacity = bytes * 2;
+      glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data.data());
+  }
+};
+
 GlVertexArray makeVertexArray();
 
 // An RGBA texture of `width` x `height` from tightly packed bytes, linear filtering, repeating.

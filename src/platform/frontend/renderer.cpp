@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <stdexcept>
+#include <utility>
 
 #include <glm/glm.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -14,39 +16,36 @@ namespace frontend {
 
 namespace {
 
-constexpr int kInstanceFloats = 25;
-constexpr double kHeldDepth = 0.02;  // place (16), half size (3), colour (4), surface and glow (2)
+constexpr float kHeldDepth = 0.02f;
 
+// The boxes come lit and laid out in the world (see BoxMesh): the corners only go through the camera.
 const char* kBoxVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in mat4 iPlace;
-layout(location = 6) in vec3 iHalf;
-layout(location = 7) in vec4 iColour;
-layout(location = 8) in vec2 iMaterial;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColour;
+layout(location = 3) in vec4 aMaterial;
 uniform mat4 uViewProjection;
-uniform float uSurfaceMetres;
-uniform vec3 uSun;
+uniform float uFrontDepth;
 out vec3 vWorld;
 out vec2 vUv;
 out vec4 vColour;
 flat out vec2 vMaterial;
 flat out float vShade;
 void main() {
-  vec3 local = aPos * iHalf;
-  vec4 world = iPlace * vec4(local, 1.0);
-  vec3 n = abs(aNormal);
-  vec2 uv = n.x > 0.5 ? local.zy : (n.y > 0.5 ? local.xz : local.xy);
-  vUv = uv / uSurfaceMetres;
-  // A face is flat: its light is the same all over it, worked out once here.
-  vec3 normal = normalize(mat3(iPlace) * aNormal);
-  float sun = max(dot(normal, -uSun), 0.0);
-  float sky = 0.5 + 0.5 * normal.y;
-  vShade = iMaterial.y < 0.5 ? 0.42 + 0.2 * sky + 0.6 * sun : 1.0;
-  vWorld = world.xyz;
-  vColour = iColour;
-  vMaterial = iMaterial;
-  gl_Position = uViewProjection * world;
+  vUv = aUv;
+  vShade = aMaterial.x;
+  vWorld = aPos;
+  vColour = aColour;
+  vMaterial = aMaterial.yz;
+  vec4 clip = uViewProjection * vec4(aPos, 1.0);
+  // The gun in view gets the front of the depth range to itself, the level the rest: the gun never sinks
+  // into a wall, and the level's depths keep their order. Cut at the camera's own near and far planes
+  // first, as the squeezed depth no longer reaches them.
+  gl_ClipDistance[0] = clip.w + clip.z;
+  gl_ClipDistance[1] = clip.w - clip.z;
+  vec2 range = aMaterial.w > 0.5 ? vec2(0.0, uFrontDepth) : vec2(uFrontDepth, 1.0);
+  clip.z = (range.y - range.x) * clip.z + (range.x + range.y - 1.0) * clip.w;
+  gl_Position = clip;
 }
 )";
 
@@ -56,14 +55,14 @@ in vec2 vUv;
 in vec4 vColour;
 flat in vec2 vMaterial;
 flat in float vShade;
-uniform sampler2DArray uSurfaces;
+uniform sampler2D uSurface;
 uniform vec3 uEye;
 uniform vec3 uHorizon;
 uniform float uFog;
 out vec4 fragColour;
 void main() {
   vec3 base = vColour.rgb;
-  if (vMaterial.x >= 0.0) base *= texture(uSurfaces, vec3(vUv, vMaterial.x)).rgb;
+  if (vMaterial.x >= 0.0) base *= texture(uSurface, vUv).rgb;
   float fogAmount = 1.0 - exp(-length(vWorld - uEye) * uFog);
   // What glows is lit by itself and shows through the haze.
   if (vMaterial.y >= 0.5) fogAmount *= 0.3;
@@ -95,25 +94,27 @@ void main() {
 }
 )";
 
+// Canvas quads, batched: each corner brings its place on the canvas, its texture point and its tint.
 const char* kQuadVertex = R"(#version 330 core
-uniform vec4 uRect;
-uniform vec4 uUv;
+layout(location = 0) in vec2 aCanvas;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColour;
 out vec2 vUv;
+out vec4 vColour;
 void main() {
-  vec2 corner = vec2((gl_VertexID == 1 || gl_VertexID == 3) ? 1.0 : 0.0, (gl_VertexID >= 2) ? 1.0 : 0.0);
-  vec2 canvas = uRect.xy + corner * uRect.zw;
-  vUv = uUv.xy + corner * uUv.zw;
-  gl_Position = vec4(canvas.x / 640.0 - 1.0, 1.0 - canvas.y / 360.0, 0.0, 1.0);
+  vUv = aUv;
+  vColour = aColour;
+  gl_Position = vec4(aCanvas.x / 640.0 - 1.0, 1.0 - aCanvas.y / 360.0, 0.0, 1.0);
 }
 )";
 
 const char* kQuadFragment = R"(#version 330 core
 in vec2 vUv;
+in vec4 vColour;
 uniform sampler2D uTexture;
-uniform vec4 uColour;
 out vec4 fragColour;
 void main() {
-  fragColour = texture(uTexture, vUv) * uColour;
+  fragColour = texture(uTexture, vUv) * vColour;
 }
 )";
 
@@ -145,19 +146,16 @@ class Frustum {
   glm::vec4 planes_[6];
 };
 
-// The unit cube's 36 corners (-1..1) with their face normals.
-std::vector<float> cube() {
-  std::vector<float> v;
-  const glm::vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-  for (const glm::vec3& n : normals) {
-    const glm::vec3 a = glm::abs(n).x > 0.5f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
-    const glm::vec3 b = glm::cross(n, a);
-    const glm::vec3 corners[4] = {n - a - b, n + a - b, n + a + b, n - a + b};
-    for (int i : {0, 1, 2, 0, 2, 3}) {
-      v.insert(v.end(), {corners[i].x, corners[i].y, corners[i].z, n.x, n.y, n.z});
-    }
+// Float attributes of a vertex array from one buffer, each (location, floats) after the one before.
+void floatAttributes(GLsizei floatsPerVertex, std::initializer_list<std::pair<GLuint, GLint>> attributes) {
+  size_t offset = 0;
+  for (const auto& [location, size] : attributes) {
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE,
+                          floatsPerVertex * static_cast<GLsizei>(sizeof(float)),
+                          reinterpret_cast<void*>(offset * sizeof(float)));
+    offset += static_cast<size_t>(size);
   }
-  return v;
 }
 
 }  // namespace
@@ -168,49 +166,31 @@ Renderer::Renderer(engine::Log& log) : log_(log), text_(log) {
   quadProgram_ = std::make_unique<GlProgram>(kQuadVertex, kQuadFragment);
 
   boxArray_ = makeVertexArray();
-  cubeBuffer_ = makeBuffer();
-  instanceBuffer_ = makeBuffer();
   glBindVertexArray(boxArray_.get());
-  const std::vector<float> vertices = cube();
-  glBindBuffer(GL_ARRAY_BUFFER, cubeBuffer_.get());
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
-               GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
-                        reinterpret_cast<void*>(3 * sizeof(float)));
-  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.get());
-  const GLsizei stride = kInstanceFloats * sizeof(float);
-  auto instanced = [stride](GLuint location, GLint size, size_t offsetFloats) {
-    glEnableVertexAttribArray(location);
-    glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offsetFloats * sizeof(float)));
-    glVertexAttribDivisor(location, 1);
-  };
-  for (GLuint column = 0; column < 4; ++column) instanced(2 + column, 4, column * 4);
-  instanced(6, 3, 16);
-  instanced(7, 4, 19);
-  instanced(8, 2, 23);
+  glBindBuffer(GL_ARRAY_BUFFER, boxVertices_.buffer.get());
+  floatAttributes(BoxMesh::kVertexFloats, {{0, 3}, {1, 2}, {2, 4}, {3, 4}});
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, boxIndices_.buffer.get());
+  quadArray_ = makeVertexArray();
+  glBindVertexArray(quadArray_.get());
+  glBindBuffer(GL_ARRAY_BUFFER, quadVertices_.buffer.get());
+  floatAttributes(QuadBatch::kVertexFloats, {{0, 2}, {1, 2}, {2, 4}});
   glBindVertexArray(0);
   emptyArray_ = makeVertexArray();
 
-  // The level's surfaces as the layers of one texture array.
-  surfaces_ = makeTexture();
-  glBindTexture(GL_TEXTURE_2D_ARRAY, surfaces_.get());
-  const int layers = static_cast<int>(Surface::Count);
-  glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, kSurfaceSize, kSurfaceSize, layers, 0, GL_RGBA,
-               GL_UNSIGNED_BYTE, nullptr);
-  for (int layer = 0; layer < layers; ++layer) {
-    const Pixmap pm = makeSurface(static_cast<Surface>(layer));
-    glTexSubImage3D(GL_TEXTURE_2D_ARRAY, 0, 0, 0, layer, kSurfaceSize, kSurfaceSize, 1, GL_RGBA,
-                    GL_UNSIGNED_BYTE, pm.rgba.data());
+  // Each surface a texture of its own: the software rasteriser starts its frame over when a draw samples
+  // a texture array.
+  for (size_t i = 0; i < surfaceTextures_.size(); ++i) {
+    const Pixmap pm = makeSurface(static_cast<Surface>(i));
+    surfaceTextures_[i] = makeTexture();
+    glBindTexture(GL_TEXTURE_2D, surfaceTextures_[i].get());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kSurfaceSize, kSurfaceSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 pm.rgba.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
   }
-  glGenerateMipmap(GL_TEXTURE_2D_ARRAY);
-  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_S, GL_REPEAT);
-  glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_T, GL_REPEAT);
 
   const unsigned char opaque[4] = {255, 255, 255, 255};
   white_.texture = uploadRgba(opaque, 1, 1, false);
@@ -251,47 +231,39 @@ void Renderer::draw(const SceneView& scene, const std::vector<UiItem>& items, Vi
                     int framebufferWidth, int framebufferHeight) {
   glDisable(GL_SCISSOR_TEST);
   glViewport(0, 0, framebufferWidth, framebufferHeight);
-  glClearColor(0.f, 0.f, 0.f, 1.f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  const bool bars = viewport.x > 0 || viewport.y > 0 || viewport.width < framebufferWidth ||
+                    viewport.height < framebufferHeight;
+  // The bars around the canvas black, the canvas in its own colour: one clear when there are no bars.
+  if (bars) {
+    glClearColor(0.f, 0.f, 0.f, 1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
   glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
   glEnable(GL_SCISSOR_TEST);
   glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
   glClearColor(0.08f, 0.09f, 0.12f, 1.f);
-  glClear(GL_COLOR_BUFFER_BIT);
+  glClear(bars ? GL_COLOR_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   if (scene.hasCamera) {
     glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CLIP_DISTANCE0);
+    glEnable(GL_CLIP_DISTANCE1);
     glDepthFunc(GL_LESS);
-    // Only the faces turned to the eye: a box's far side is always behind its near one.
-    glEnable(GL_CULL_FACE);
-    glFrontFace(GL_CW);  // the cube's faces wind clockwise seen from outside
-    glCullFace(GL_BACK);
-    // The gun in view gets the front of the depth range to itself: it never sinks into a wall, and the
-    // level's depths stay as they are.
-    glDepthRange(kHeldDepth, 1.0);
-    drawBoxes(scene, scene.boxes);
-    glDepthRange(0.0, kHeldDepth);
-    drawBoxes(scene, scene.held);
-    glDepthRange(0.0, 1.0);
-    glDisable(GL_CULL_FACE);
+    drawBoxes(scene);
+    glDisable(GL_CLIP_DISTANCE0);
+    glDisable(GL_CLIP_DISTANCE1);
     // The sky last, at the far end of the depth range: only where nothing stands is it shaded.
     glDepthFunc(GL_LEQUAL);
     drawSky(scene);
     glDisable(GL_DEPTH_TEST);
   }
 
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  quadProgram_->use();
-  glBindVertexArray(emptyArray_.get());
-  glActiveTexture(GL_TEXTURE0);
-  glUniform1i(quadProgram_->uniform("uTexture"), 0);
+  quads_.clear();
   // The crosshair belongs to the view: the interface's panels cover it.
   if (scene.hasCamera) drawCrosshair(viewport);
   for (const UiItem& item : items) drawItem(item, viewport);
+  drawQuads();
   glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
-  glDisable(GL_BLEND);
-  glBindVertexArray(0);
   text_.endFrame();
 }
 
@@ -305,60 +277,67 @@ void Renderer::drawSky(const SceneView& scene) {
   glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
-void Renderer::drawBoxes(const SceneView& scene, const BoxList& boxes) {
+void Renderer::drawBoxes(const SceneView& scene) {
   const glm::mat4 viewProjection = scene.projection * scene.view;
   const Frustum frustum(viewProjection);
-  instanceData_.resize(boxes.size() * kInstanceFloats);
-  float* out = instanceData_.data();
-  for (const BoxInstance& b : boxes) {
-    if (!frustum.mayHold(b)) continue;
-    std::copy_n(glm::value_ptr(b.place), 16, out);
-    std::copy_n(glm::value_ptr(b.halfSize), 3, out + 16);
-    std::copy_n(glm::value_ptr(b.colour), 4, out + 19);
-    out[23] = static_cast<float>(static_cast<int>(b.surface));
-    out[24] = b.glow ? 1.f : 0.f;
-    out += kInstanceFloats;
-  }
-  instanceData_.resize(static_cast<size_t>(out - instanceData_.data()));
-  if (instanceData_.empty()) return;
-  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_.get());
-  const auto bytes = static_cast<GLsizeiptr>(instanceData_.size() * sizeof(float));
-  if (instanceData_.size() > instanceCapacity_) {
-    instanceCapacity_ = instanceData_.size() * 2;
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(float)), nullptr,
-                 GL_STREAM_DRAW);
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, instanceData_.data());
+  const auto inView = [&frustum](const BoxInstance& b) { return frustum.mayHold(b); };
+  boxes_.clear();
+  boxes_.add(scene.boxes, scene.eye, false, inView);
+  boxes_.add(scene.held, scene.eye, true, inView);
+  boxes_.finish();
+  if (boxes_.indices().empty()) return;
+  boxVertices_.upload(GL_ARRAY_BUFFER, boxes_.vertices());
+  glBindVertexArray(boxArray_.get());
+  boxIndices_.upload(GL_ELEMENT_ARRAY_BUFFER, boxes_.indices());
 
   boxProgram_->use();
   glUniformMatrix4fv(boxProgram_->uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glUniform1f(boxProgram_->uniform("uSurfaceMetres"), kSurfaceMetres);
   glUniform3fv(boxProgram_->uniform("uEye"), 1, glm::value_ptr(scene.eye));
-  const glm::vec3 sun = glm::normalize(glm::vec3(-0.4f, -1.f, 0.3f));
-  glUniform3fv(boxProgram_->uniform("uSun"), 1, glm::value_ptr(sun));
   glUniform3fv(boxProgram_->uniform("uHorizon"), 1, glm::value_ptr(scene.look.horizon));
   glUniform1f(boxProgram_->uniform("uFog"), scene.look.fogDensity);
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D_ARRAY, surfaces_.get());
-  glUniform1i(boxProgram_->uniform("uSurfaces"), 0);
-  glBindVertexArray(boxArray_.get());
-  glDrawArraysInstanced(GL_TRIANGLES, 0, 36, static_cast<GLsizei>(instanceData_.size() / kInstanceFloats));
+  glUniform1i(boxProgram_->uniform("uSurface"), 0);
+  // The gun's own depth range comes with its vertices: changing the GL depth range between draws would
+  // also start the frame over.
+  glUniform1f(boxProgram_->uniform("uFrontDepth"), kHeldDepth);
+  for (const BoxMesh::Run& run : boxes_.runs()) {
+    const bool plain = run.surface == Surface::Plain;
+    glBindTexture(GL_TEXTURE_2D,
+                  plain ? white_.texture.get() : surfaceTextures_[static_cast<size_t>(run.surface)].get());
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(run.count), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(run.first * sizeof(uint32_t)));
+  }
+  glBindVertexArray(0);
 }
 
 void Renderer::quad(glm::vec4 rect, GLuint texture, glm::vec4 colour, glm::vec4 uv) {
-  glBindTexture(GL_TEXTURE_2D, texture);
-  glUniform4fv(quadProgram_->uniform("uRect"), 1, glm::value_ptr(rect));
-  glUniform4fv(quadProgram_->uniform("uUv"), 1, glm::value_ptr(uv));
-  glUniform4fv(quadProgram_->uniform("uColour"), 1, glm::value_ptr(colour));
-  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  quads_.add(rect, texture, colour, uv);
+}
+
+void Renderer::drawQuads() {
+  if (quads_.runs().empty()) return;
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  quadProgram_->use();
+  glBindVertexArray(quadArray_.get());
+  quadVertices_.upload(GL_ARRAY_BUFFER, quads_.vertices());
+  glActiveTexture(GL_TEXTURE0);
+  glUniform1i(quadProgram_->uniform("uTexture"), 0);
+  for (const QuadBatch::Run& run : quads_.runs()) {
+    glScissor(run.scissor.x, run.scissor.y, run.scissor.z, run.scissor.w);
+    glBindTexture(GL_TEXTURE_2D, run.texture);
+    glDrawArrays(GL_TRIANGLES, run.first, run.count);
+  }
+  glBindVertexArray(0);
+  glDisable(GL_BLEND);
 }
 
 void Renderer::drawItem(const UiItem& item, Viewport viewport) {
   const float s = viewport.scale();
   const glm::vec4 clip = item.clip;
-  glScissor(viewport.x + static_cast<int>(std::floor(clip.x * s)),
-            viewport.y + static_cast<int>(std::floor((720.f - clip.y - clip.w) * s)),
-            static_cast<int>(std::ceil(clip.z * s)), static_cast<int>(std::ceil(clip.w * s)));
+  quads_.setScissor({viewport.x + static_cast<int>(std::floor(clip.x * s)),
+                     viewport.y + static_cast<int>(std::floor((720.f - clip.y - clip.w) * s)),
+                     static_cast<int>(std::ceil(clip.z * s)), static_cast<int>(std::ceil(clip.w * s))});
   if (item.kind == UiItem::Kind::Picture) {
     if (item.fill <= 0.f || item.colour.a <= 0.f) return;
     const Picture& p = picture(item.picture);
@@ -397,7 +376,7 @@ void Renderer::drawItem(const UiItem& item, Viewport viewport) {
 }
 
 void Renderer::drawCrosshair(Viewport viewport) {
-  glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
+  quads_.setScissor({viewport.x, viewport.y, viewport.width, viewport.height});
   const glm::vec2 c(640.f, 360.f);
   const glm::vec4 dark(0.f, 0.f, 0.f, 0.6f);
   const glm::vec4 light(1.f, 1.f, 1.f, 0.95f);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -7,7 +8,9 @@
 
 #include <glm/vec4.hpp>
 
+#include "platform/frontend/box_mesh.h"
 #include "platform/frontend/gl_program.h"
+#include "platform/frontend/quad_batch.h"
 #include "platform/frontend/scene_view.h"
 #include "platform/frontend/text_cache.h"
 #include "platform/frontend/ui_view.h"
@@ -45,10 +48,12 @@ class Renderer {
 
  private:
   void drawSky(const SceneView& scene);
-  void drawBoxes(const SceneView& scene, const BoxList& boxes);
+  void drawBoxes(const SceneView& scene);
   void drawCrosshair(Viewport viewport);
   void drawItem(const UiItem& item, Viewport viewport);
+  // Adds a quad to the frame's batch of canvas quads; drawQuads draws them all, in order.
   void quad(glm::vec4 rect, GLuint texture, glm::vec4 colour, glm::vec4 uv);
+  void drawQuads();
   struct Picture {
     GlTexture texture;
     int width = 1;
@@ -64,15 +69,17 @@ class Renderer {
   std::unique_ptr<GlProgram> skyProgram_;
   std::unique_ptr<GlProgram> quadProgram_;
   GlVertexArray boxArray_;
-  GlBuffer cubeBuffer_;
-  GlBuffer instanceBuffer_;
-  size_t instanceCapacity_ = 0;
+  GlStreamBuffer boxVertices_;
+  GlStreamBuffer boxIndices_;
+  GlVertexArray quadArray_;
+  GlStreamBuffer quadVertices_;
   GlVertexArray emptyArray_;
-  GlTexture surfaces_;
+  std::array<GlTexture, static_cast<size_t>(Surface::Count)> surfaceTextures_;
   Picture white_;
   std::map<std::string, Picture, std::less<>> pictures_;
   TextCache text_;
-  std::vector<float> instanceData_;
+  BoxMesh boxes_;
+  QuadBatch quads_;
 };
 
 // A framebuffer of its own (colour and depth), for screenshots and tests: binds itself while alive.

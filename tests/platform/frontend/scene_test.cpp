@@ -3,6 +3,7 @@
 #include "frontend_fixture.h"
 #include "platform/frontend/figure.h"
 #include "platform/frontend/scene_view.h"
+#include "platform/shooter/weapon.h"
 
 namespace {
 
@@ -72,6 +73,24 @@ TEST_F(SceneTest, ABoxShowsItsNearFaceNotItsFarOne) {
   ASSERT_EQ(after.size(), 1u);
   EXPECT_LT(before[0], 1.f);
   EXPECT_FLOAT_EQ(after[0], before[0]);
+}
+
+// The gun in view is drawn over the level even where a wall stands nearer than the gun, and the level's
+// own depths stay behind the gun's.
+TEST_F(SceneTest, TheGunInViewIsDrawnOverAWallNearerThanIt) {
+  engine::SceneObject* wall = world_.find("Wall");
+  wall->transform().setPosition({0.f, 2.f, 0.9f});  // its face 0.4 m ahead, the gun's barrel 0.45-0.62 m
+  world_.find("Eye")->createChild("Pistol").add<shooter::Weapon>();
+  const glm::ivec2 onGun{838, 540};  // the barrel, below and right of the centre
+  const glm::ivec2 onWall{300, 200};
+  std::vector<float> depth;
+  const frontend_test::Pixels p = frame(&depth, {onGun, onWall});
+  ASSERT_EQ(depth.size(), 2u);
+  EXPECT_LT(depth[0], depth[1]);
+  EXPECT_TRUE(brick(p.at(onWall.x, onWall.y)));
+  EXPECT_FALSE(brick(p.at(onGun.x, onGun.y)));
+  const glm::vec4 gun = p.at(onGun.x, onGun.y);
+  EXPECT_LT(gun.r + gun.g + gun.b, 1.f);  // dark metal
 }
 
 TEST_F(SceneTest, TheCrosshairIsAtTheCentreOfTheView) {
