@@ -1,8 +1,10 @@
 // The window's frame at 1280x720 on Mesa's software rasteriser (SDL's offscreen driver), in a city level
 // with N zombies hunting the player in front of him: the whole frame (the game's step, reading the world
 // and drawing it, finished), and each part alone. The counters give the share of the frame that is the
-// game's own step and the share that is drawing, and the CPU time of all threads a frame. Target: at most
-// 4 ms a frame with 20 zombies, a quarter of the 60 fps budget.
+// game's own step and the share that is drawing, the CPU time of all threads a frame and of the calling
+// thread alone (what the rasteriser's threads cannot share), and the frame's time over its target
+// ("of_target", at most 1 to meet it). Target: at most 4 ms a frame with 20 zombies, a quarter of the
+// 60 fps budget.
 
 #include <algorithm>
 #include <chrono>
@@ -24,11 +26,37 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double processCpuSeconds() {
+constexpr double kTargetMs = 4.0;
+
+double cpuSeconds(clockid_t clock) {
   timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
+
+// CPU and wall time of a run of frames, as counters a frame.
+class FrameCounters {
+ public:
+  FrameCounters()
+      : start_(Clock::now()),
+        all_(cpuSeconds(CLOCK_PROCESS_CPUTIME_ID)),
+        caller_(cpuSeconds(CLOCK_THREAD_CPUTIME_ID)) {}
+  void report(benchmark::State& state) const {
+    const double frames = static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    const double wallMs = 1000.0 * std::chrono::duration<double>(Clock::now() - start_).count() / frames;
+    // The work of every thread (the rasteriser's own among them): steadier than the time on a machine
+    // whose cores are shared.
+    state.counters["cpu_ms_all_threads"] = 1000.0 * (cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - all_) / frames;
+    state.counters["cpu_ms_calling_thread"] =
+        1000.0 * (cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - caller_) / frames;
+    state.counters["of_target"] = wallMs / kTargetMs;
+  }
+
+ private:
+  Clock::time_point start_;
+  double all_;
+  double caller_;
+};
 
 // A city level with its player facing down the long street, invulnerable, and N walkers ahead of him
 // instead of the level's own zombies.
@@ -47,6 +75,9 @@ struct WindowedLevel {
     std::string why;
     window = app::openGameWindow(*world, why, false);
     if (!window) return;
+    // The frame's own time, never a wait for the display (there is none offscreen, but a real one could
+    // hold each frame to its refresh).
+    SDL_GL_SetSwapInterval(0);
 
     engine::SceneObject* player = world->findWithTag("Player");
     auto* body = player->get<shooter::PlayerCharacter>();
@@ -90,7 +121,7 @@ void BM_WindowFrame(benchmark::State& state) {
     return;
   }
   Clock::duration stepping{}, drawing{};
-  const double cpuBefore = processCpuSeconds();
+  const FrameCounters counters;
   for (auto _ : state) {
     const auto t0 = Clock::now();
     level.window->beforeFrame();
@@ -104,10 +135,7 @@ void BM_WindowFrame(benchmark::State& state) {
   const double total = std::chrono::duration<double>(stepping + drawing).count();
   state.counters["step_%"] = 100.0 * std::chrono::duration<double>(stepping).count() / total;
   state.counters["draw_%"] = 100.0 * std::chrono::duration<double>(drawing).count() / total;
-  // The work of every thread (the rasteriser's own among them) a frame: steadier than the time on a
-  // machine whose cores are shared.
-  state.counters["cpu_ms_all_threads"] = 1000.0 * (processCpuSeconds() - cpuBefore) /
-                                         static_cast<double>(std::max<int64_t>(1, state.iterations()));
+  counters.report(state);
   state.counters["zombies"] = static_cast<double>(level.world->findObjectsOfType<NPC_Zombie_AI>().size());
 }
 BENCHMARK(BM_WindowFrame)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -118,7 +146,9 @@ void BM_DrawOnly(benchmark::State& state) {
     state.SkipWithError("no window on the offscreen driver");
     return;
   }
+  const FrameCounters counters;
   for (auto _ : state) level.draw();
+  counters.report(state);
 }
 BENCHMARK(BM_DrawOnly)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
