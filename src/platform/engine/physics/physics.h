@@ -53,9 +53,10 @@ class ColliderList {
 // Queries see every collider of an active object whose collider is enabled, where it is at the moment of
 // the query: a move of its object or of a parent is seen at once, and so is a change of its values (size,
 // radius, height, centre, trigger flag) made before its first frame or by text (the driver, a data file).
-// A later change in code is seen by a query that meets its old bounds, or once it moves: walls and zombies
-// set their sizes when they are made, so no query pays for watching every collider. Trigger colliders are
-// hit by queries while queriesHitTriggers is set (one setting for the whole engine).
+// A later change in code is seen by a query that reaches its old bounds (a first-hit ray goes no farther
+// than its hit), or once it moves: walls and zombies set their sizes when they are made, so no query pays
+// for watching every collider. Trigger colliders are hit by queries while queriesHitTriggers is set (one
+// setting for the whole engine).
 //
 // Each frame, in the contacts phase: bodies that are not kinematic move by their velocity (and gravity);
 // then every trigger collider is tested against the other colliders. A contact starts when the two begin
