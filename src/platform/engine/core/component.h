@@ -92,11 +92,12 @@ class Component : public Tracked {
   bool activated_ = false;  // onActivate has run without a matching onDeactivate
   bool firstFrameDone_ = false;
   bool firstFrameQueued_ = false;
-  bool noFrame_ = false;               // the class has no per-frame step (found on its first visit)
-  bool objectPendingDestroy_ = false;  // a copy of the object's flag, beside the vtable the pass reads
+  bool noFrame_ = false;  // the class has no per-frame step (found on its first visit)
   bool watchesPlace_ = false;
   bool hadSequences_ = false;  // has ever started a sequence (else there are none to stop)
-  uint8_t frameState_ = 0;     // 0: not in the per-frame list, 1: joining it, 2: in it at frameSlot_
+  // 0: not in the per-frame list, 1: joining it, 2: in it at frameSlot_, 3: at frameSlot_ but skipped, its
+  // object being marked for destruction.
+  uint8_t frameState_ = 0;
   size_t frameSlot_ = 0;
 };
 

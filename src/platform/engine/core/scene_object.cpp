@@ -27,8 +27,9 @@ void SceneObject::setTag(std::string tag) {
 }
 
 void SceneObject::setPendingDestroy(bool pending) {
+  if (pending == pendingDestroy_) return;
   pendingDestroy_ = pending;
-  for (auto& c : components_) c->objectPendingDestroy_ = pending;
+  for (size_t i = 0; i < components_.size(); ++i) world_.skipFrameStep(*components_[i], pending);
 }
 
 void SceneObject::setActive(bool active) {
@@ -88,7 +89,6 @@ SceneObject& SceneObject::root() {
 void SceneObject::attach(std::unique_ptr<Component> component, const TypeInfo& info) {
   Component& c = *component;
   c.object_ = this;
-  c.objectPendingDestroy_ = pendingDestroy_;
   components_.push_back(std::move(component));
   world_.registerComponent(c, info);
   if (live_ && activeInHierarchy_) world_.activateComponent(c);

@@ -113,7 +113,8 @@ class SceneObject : public Tracked {
   void attach(std::unique_ptr<Component> component, const TypeInfo& info);
   // Adds `change` to the watcher count of this object and of every object above it.
   void countWatchers(std::ptrdiff_t change);
-  // Also copied into each component, so that the per-frame pass need not reach the object.
+  // Also marks the components' entries in the world's per-frame list, so that the pass reads nothing but
+  // the list to know whom it skips.
   void setPendingDestroy(bool pending);
 
   World& world_;

@@ -20,6 +20,17 @@ void forSubtree(SceneObject& object, Fn&& fn) {
 void collectSubtree(SceneObject& object, std::vector<Ref<SceneObject>>& out) {
   forSubtree(object, [&](SceneObject& o) { out.emplace_back(&o); });
 }
+
+// The frame list's entries are components' addresses. The pass skips an entry with the low bit set: a gap
+// (kFrameGap, a component that left during a pass, erased at the next compaction) or a component of an
+// object marked for destruction, which keeps its place in case the object is saved.
+constexpr uintptr_t kSkipStep = 1;
+constexpr uintptr_t kFrameGap = kSkipStep;
+static_assert(alignof(Component) > kSkipStep);
+
+Component* stepOf(uintptr_t entry) {
+  return reinterpret_cast<Component*>(entry & ~kSkipStep);
+}
 }  // namespace
 
 World::World(WorldConfig config) : config_(std::move(config)), random_(config_.seed), app_(log_) {
@@ -348,28 +359,40 @@ void World::addToFrameList(Component& c) {
 void World::removeFromFrameList(Component& c) {
   if (c.frameState_ == 1) {
     std::erase(frameAdds_, &c);
-  } else if (c.frameState_ == 2) {
-    frameList_[c.frameSlot_] = nullptr;
+  } else if (c.frameState_ >= 2) {
+    frameList_[c.frameSlot_] = kFrameGap;
     frameListDirty_ = true;
   }
   c.frameState_ = 0;
 }
 
+// A component still joining the list takes its mark when it joins.
+void World::skipFrameStep(Component& c, bool skip) {
+  if (c.frameState_ < 2) return;
+  const uintptr_t entry = reinterpret_cast<uintptr_t>(&c);
+  frameList_[c.frameSlot_] = skip ? entry | kSkipStep : entry;
+  c.frameState_ = skip ? 3 : 2;
+}
+
 void World::compactFrameList() {
-  if (!frameListDirty_ && frameAdds_.empty()) return;
-  if (frameListDirty_) std::erase(frameList_, nullptr);
+  if (frameListDirty_) std::erase(frameList_, kFrameGap);
   if (!frameAdds_.empty()) {
     auto byOrder = [](const Component* a, const Component* b) { return a->order_ < b->order_; };
     std::sort(frameAdds_.begin(), frameAdds_.end(), byOrder);
-    size_t mid = frameList_.size();
-    frameList_.insert(frameList_.end(), frameAdds_.begin(), frameAdds_.end());
+    const size_t mid = frameList_.size();
+    for (Component* c : frameAdds_) {
+      const uintptr_t entry = reinterpret_cast<uintptr_t>(c);
+      frameList_.push_back(c->object_->pendingDestroy_ ? entry | kSkipStep : entry);
+    }
     std::inplace_merge(frameList_.begin(), frameList_.begin() + static_cast<std::ptrdiff_t>(mid),
-                       frameList_.end(), byOrder);
+                       frameList_.end(),
+                       [](uintptr_t a, uintptr_t b) { return stepOf(a)->order_ < stepOf(b)->order_; });
     frameAdds_.clear();
   }
   for (size_t i = 0; i < frameList_.size(); ++i) {
-    frameList_[i]->frameState_ = 2;
-    frameList_[i]->frameSlot_ = i;
+    Component* c = stepOf(frameList_[i]);
+    c->frameState_ = (frameList_[i] & kSkipStep) ? 3 : 2;
+    c->frameSlot_ = i;
   }
   frameListDirty_ = false;
 }
@@ -443,16 +466,26 @@ void World::step() {
   step(config_.fixedStepNs);
 }
 
+// Most phases have nothing to do in most frames: each is asked here, in a test of its own list, before
+// any call, so that a frame of a few components costs little more than their steps.
 void World::step(int64_t realDeltaNs) {
   time_.advance(realDeltaNs);
   for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->onFrameStart(*this);
-  runFirstFrames();
-  runFrames();
-  resumeSequences();
-  runDueCalls();
-  runTimedRemovals();
-  destroyMarked();
-  advanceLoads();
+  if (!firstFrameQueue_.empty()) runFirstFrames();
+  if (frameListDirty_ || !frameAdds_.empty()) compactFrameList();
+  // The per-frame pass. The list keeps its storage during the pass: components leaving it leave a gap,
+  // joining ones wait in frameAdds_, and whether to skip an entry is written in the entry itself, so the
+  // pass reads each component only to call it.
+  const uintptr_t* list = frameList_.data();
+  const size_t count = frameList_.size();
+  for (size_t i = 0; i < count; ++i) {
+    if (const uintptr_t entry = list[i]; !(entry & kSkipStep)) reinterpret_cast<Component*>(entry)->onFrame();
+  }
+  if (!sequences_.empty()) resumeSequences();
+  if (!calls_.empty()) runDueCalls();
+  if (!timedRemovals_.empty()) runTimedRemovals();
+  if (!pendingDestroy_.empty()) destroyMarked();
+  if (pendingLoad_ || asyncLoad_) advanceLoads();
   // Between frames: the store moves its log into the file when it has grown.
   prefs_->checkpointIfDue();
 }
@@ -468,7 +501,6 @@ void World::runFor(double seconds) {
 }
 
 void World::runFirstFrames() {
-  if (firstFrameQueue_.empty()) return;
   std::vector<Ref<Component>> queue;
   queue.swap(firstFrameQueue_);
   for (auto& ref : queue) {
@@ -482,20 +514,7 @@ void World::runFirstFrames() {
   }
 }
 
-void World::runFrames() {
-  compactFrameList();
-  // The list keeps its storage during the pass: components leaving it leave a gap, joining ones wait in
-  // frameAdds_. The liveness test reads only the component, next to the vtable the call reads anyway.
-  Component* const* list = frameList_.data();
-  const size_t n = frameList_.size();
-  for (size_t i = 0; i < n; ++i) {
-    Component* c = list[i];
-    if (c && !c->objectPendingDestroy_) c->onFrame();
-  }
-}
-
 void World::runTimedRemovals() {
-  if (timedRemovals_.empty()) return;
   const int64_t now = time_.scaledNs();
   std::vector<Ref<SceneObject>> due;
   std::erase_if(timedRemovals_, [&](TimedRemoval& r) {
@@ -554,7 +573,7 @@ bool World::hasPendingCall(const Component& owner, std::string_view op) const {
 
 void World::runDueCalls() {
   const int64_t now = time_.scaledNs();
-  if (calls_.empty() || calls_.begin()->first.first > now) return;
+  if (calls_.begin()->first.first > now) return;
   const uint64_t limit = nextCall_;  // calls made during this pass wait for the next frame
   std::vector<CallKey> due;
   for (const auto& [key, call] : calls_) {
@@ -663,7 +682,6 @@ size_t World::runningSequenceCount() const {
 }
 
 void World::resumeSequences() {
-  if (sequences_.empty()) return;
   resuming_ = true;
   const size_t count = sequences_.size();
   const uint64_t frame = time_.frame();

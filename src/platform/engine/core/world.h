@@ -276,6 +276,8 @@ class World {
   void deactivateComponent(Component& c);
   void addToFrameList(Component& c);
   void removeFromFrameList(Component& c);
+  // Its object was marked for destruction (the pass skips it) or saved from it (the pass visits it again).
+  void skipFrameStep(Component& c, bool skip);
   void compactFrameList();
   void queueFirstFrame(Component& c);
 
@@ -283,8 +285,8 @@ class World {
   void markPendingDestroy(SceneObject& object);
   std::unique_ptr<SceneObject> detach(SceneObject& object);
 
+  // The phases of a frame, each called by step only when its list holds work.
   void runFirstFrames();
-  void runFrames();
   void resumeSequences();
   void runDueCalls();
   void runTimedRemovals();
@@ -331,9 +333,11 @@ class World {
   // Per interface asked for by findObjectsOfBase: whether each class of classes_ derives from it.
   mutable std::unordered_map<std::type_index, std::vector<int8_t>> derivesFrom_;
 
-  std::vector<Component*> frameList_;  // active components with a per-frame step, creation order
+  // Active components with a per-frame step, in creation order: each entry a component's address, with
+  // the low bit set where the pass skips it (see kSkipStep in world.cpp).
+  std::vector<uintptr_t> frameList_;
   std::vector<Component*> frameAdds_;  // joining the list before the next per-frame pass
-  bool frameListDirty_ = false;
+  bool frameListDirty_ = false;        // it has gaps
   std::vector<Ref<Component>> firstFrameQueue_;
 
   std::map<CallKey, Call> calls_;

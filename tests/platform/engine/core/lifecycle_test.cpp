@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "platform/engine.h"
@@ -200,6 +202,125 @@ TEST(Reparenting, ActivityFollowsTheNewParentAndLoopsAreRefused) {
   EXPECT_TRUE(world.log().memory().contains(
       "cannot put hidden/item under hidden/item/inner: it is that object or one of its children"));
   EXPECT_EQ(world.find("hidden/item"), &item);
+}
+
+}  // namespace
+
+namespace {
+
+// Runs a piece of game code once, in its first per-frame step after being handed it.
+class Actor : public engine::Component {
+ public:
+  static constexpr std::string_view kType = "Actor";
+  std::function<void()> once;
+
+ protected:
+  void onFrame() override {
+    if (!once) return;
+    auto run = std::move(once);
+    once = nullptr;
+    run();
+  }
+};
+
+// The per-frame pass while the scene changes under it. The actor steps first; "saved" is the child of
+// "doomed" and steps before "late". A component whose object is marked for destruction is skipped, and
+// steps again in the same pass when its object is saved before its turn.
+TEST(FramePass, ChangesDuringThePassFollowTheOrderRules) {
+  struct Scene {
+    engine::World& world;
+    std::vector<std::string>& journal;
+    engine::SceneObject& doomed;
+    engine::SceneObject& saved;
+    engine::SceneObject& late;
+    Recorder& savedSteps;
+    Recorder& lateSteps;
+  };
+  using Step = std::function<void(Scene&)>;
+  using Journal = std::vector<std::string>;
+  struct Case {
+    const char* what;
+    Step before;  // between frames
+    Step during;  // in the actor's step
+    Journal frame;
+    Journal next;
+  };
+  const Step enabledAgainWhileMarked = [](Scene& s) {
+    s.world.destroy(s.doomed);
+    s.savedSteps.setEnabled(false);
+    s.savedSteps.setEnabled(true);
+  };
+  const Case cases[] = {
+      {"marked during the pass",
+       nullptr,
+       [](Scene& s) { s.world.destroy(s.late); },
+       {"s:frame", "l:deactivate", "l:destroy"},
+       {"s:frame"}},
+      {"marked before the frame",
+       [](Scene& s) { s.world.destroy(s.doomed); },
+       nullptr,
+       {"l:frame", "s:deactivate", "s:destroy"},
+       {"l:frame"}},
+      {"marked and saved during the pass",
+       nullptr,
+       [](Scene& s) {
+         s.world.destroy(s.doomed);
+         s.saved.setParent(nullptr);
+       },
+       {"s:frame", "l:frame"},
+       {"s:frame", "l:frame"}},
+      {"marked before the frame, saved during the pass",
+       [](Scene& s) { s.world.destroy(s.doomed); },
+       [](Scene& s) { s.saved.setParent(nullptr); },
+       {"s:frame", "l:frame"},
+       {"s:frame", "l:frame"}},
+      {"enabled again while marked",
+       enabledAgainWhileMarked,
+       nullptr,
+       {"l:frame", "s:deactivate", "s:destroy"},
+       {"l:frame"}},
+      {"enabled again while marked, saved during the pass",
+       enabledAgainWhileMarked,
+       [](Scene& s) { s.saved.setParent(nullptr); },
+       {"s:frame", "l:frame"},
+       {"s:frame", "l:frame"}},
+      {"destroyed at once during the pass",
+       nullptr,
+       [](Scene& s) { s.world.destroyImmediate(s.late); },
+       {"l:deactivate", "l:destroy", "s:frame"},
+       {"s:frame"}},
+      {"disabled during the pass",
+       nullptr,
+       [](Scene& s) { s.lateSteps.setEnabled(false); },
+       {"l:deactivate", "s:frame"},
+       {"s:frame"}},
+      {"created during the pass",
+       nullptr,
+       [](Scene& s) { s.world.createObject("new").add<Recorder>(s.journal, "n"); },
+       {"n:create", "n:activate", "s:frame", "l:frame"},
+       {"n:first", "s:frame", "l:frame", "n:frame"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> journal;  // outlives the world, whose teardown still writes to it
+    engine::World world;
+    auto& actor = world.createObject("actor").add<Actor>();
+    auto& doomed = world.createObject("doomed");
+    auto& saved = doomed.createChild("saved");
+    auto& savedSteps = saved.add<Recorder>(journal, "s");
+    auto& late = world.createObject("late");
+    auto& lateSteps = late.add<Recorder>(journal, "l");
+    Scene scene{world, journal, doomed, saved, late, savedSteps, lateSteps};
+    world.step();
+    if (c.before) c.before(scene);
+    journal.clear();
+    if (c.during) actor.once = [&] { c.during(scene); };
+    world.step();
+    EXPECT_EQ(journal, c.frame);
+    journal.clear();
+    world.step();
+    EXPECT_EQ(journal, c.next);
+  }
 }
 
 }  // namespace
