@@ -7,16 +7,22 @@
 
 #include "platform/engine.h"
 
-namespace {
-
-// The baseline of the dispatch: a plain virtual call. Out of line, so that the compiler cannot guess the
-// target and inline it in the plain loop.
+// The baseline of the dispatch: a plain virtual call. Declared outside the unnamed namespace so that other
+// files could implement it: inside it the compiler sees that Busy is its only implementation and makes
+// the plain loop's call a direct one, with no vtable read, which no dispatch over components can match.
+namespace bench_baseline {
 class Ticker {
  public:
   virtual ~Ticker() = default;
   virtual void tick() = 0;
 };
+}  // namespace bench_baseline
 
+namespace {
+
+using bench_baseline::Ticker;
+
+// Its tick is out of line, so that the compiler cannot inline it in the plain loop either.
 class Busy : public Ticker, public engine::Component {
  public:
   static constexpr std::string_view kType = "BenchBusy";
