@@ -93,6 +93,9 @@ void BM_PrefsSet(benchmark::State& state) {
   std::vector<double> rawUs;
   std::vector<double> frameUs;
   std::vector<double> checkpointSetUs;  // the sets that had to move the log into the file
+  // Each measured when it went first after the pause, so that both met the caches as the pause left them.
+  std::vector<double> setFirstUs;
+  std::vector<double> rawFirstUs;
   setUs.reserve(kSets);
   rawUs.reserve(kSets);
   std::uintmax_t largestLog = 0;
@@ -132,6 +135,11 @@ void BM_PrefsSet(benchmark::State& state) {
     const auto rawTime = n % 2 == 0 ? rawFirst : rawWrite();
     setUs.push_back(microseconds(t1 - t0));
     rawUs.push_back(microseconds(rawTime));
+    if (n % 2 == 0) {
+      rawFirstUs.push_back(rawUs.back());
+    } else {
+      setFirstUs.push_back(setUs.back());
+    }
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     largestLog = std::max(largestLog, fileSize(path + "-wal"));
     ++n;
@@ -147,6 +155,7 @@ void BM_PrefsSet(benchmark::State& state) {
   state.counters["raw_median_us"] = rawMedian;
   state.counters["raw_worst_us"] = *std::max_element(rawUs.begin(), rawUs.end());
   state.counters["ratio"] = setMedian / rawMedian;
+  state.counters["ratio_each_first"] = percentile(setFirstUs, 0.5) / percentile(rawFirstUs, 0.5);
   state.counters["worst_ratio"] =
       *std::max_element(setUs.begin(), setUs.end()) / *std::max_element(rawUs.begin(), rawUs.end());
   state.counters["frame_worst_us"] = frameUs.empty() ? 0 : *std::max_element(frameUs.begin(), frameUs.end());

@@ -140,11 +140,11 @@ void Prefs::deleteKey(std::string_view key) {
     rememberBefore(key);
     const std::string erased = it->first;
     values_.erase(it);
-    persist(erased);
+    persist(erased, nullptr);
   } else if (onDisk() && !loaded_) {
     // The file has not been read yet and may hold the key.
     rememberBefore(key);
-    persist(key);
+    persist(key, nullptr);
   } else if (onDisk() && !pending_.empty() && !inTransaction()) {
     flushPending();
   }
@@ -220,10 +220,10 @@ void Prefs::store(std::string_view key, PrefsValue value) {
   } else {
     it->second = std::move(value);
   }
-  persist(it->first);
+  persist(it->first, &it->second);
 }
 
-void Prefs::persist(std::string_view key) {
+void Prefs::persist(std::string_view key, const PrefsValue* value) {
   if (!onDisk()) return;
   if (inTransaction()) {
     // Written with the rest of the transaction when it ends.
@@ -236,7 +236,7 @@ void Prefs::persist(std::string_view key) {
   }
   const bool direct = pending_.empty() && db_ && !fileMovedCheck();
   if (direct) {
-    if (db_->write(key, find(key))) {
+    if (db_->write(key, value)) {
       ++writes_;
       checkpointIfLong();
       return;

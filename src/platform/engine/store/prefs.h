@@ -108,7 +108,8 @@ class Prefs {
   void rememberBefore(std::string_view key);
   const PrefsValue* find(std::string_view key) const;
   void store(std::string_view key, PrefsValue value);
-  void persist(std::string_view key);
+  // Saves the key's change; value: what it holds now (null: deleted).
+  void persist(std::string_view key, const PrefsValue* value);
   // Writes every waiting change in one transaction, reopening the file if needed; true when none is left.
   bool flushPending();
   bool commitPending();
