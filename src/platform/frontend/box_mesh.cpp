@@ -76,20 +76,27 @@ void BoxMesh::addFace(const BoxInstance& box, float distance, int axis, float si
     shade = 0.42f + 0.2f * sky + 0.6f * sun;
   }
   const auto base = static_cast<uint32_t>(vertices_.size() / kVertexFloats);
+  // The face's centre and its half edges in the world; its surface repeats along the box's own axes
+  // (walls along their length and height, floors along both ground axes).
+  const glm::vec3 centre = glm::vec3(box.place[3]) + normal * box.halfSize[axis];
+  const glm::vec3 alongU = axisOf(box, u) * box.halfSize[u];
+  const glm::vec3 alongV = axisOf(box, v) * box.halfSize[v];
+  const glm::vec2 repeats = glm::vec2(box.halfSize[u], box.halfSize[v]) / kSurfaceMetres;
+  const float surface = static_cast<float>(static_cast<int>(box.surface));
+  const float glow = box.glow ? 1.f : 0.f;
+  const float front = inFront ? 1.f : 0.f;
   const float corners[4][2] = {{-1.f, -1.f}, {1.f, -1.f}, {1.f, 1.f}, {-1.f, 1.f}};
+  const size_t first = vertices_.size();
+  vertices_.resize(first + 4 * kVertexFloats);
+  float* out = vertices_.data() + first;
   for (const auto& c : corners) {
-    glm::vec3 local(0.f);
-    local[axis] = side * box.halfSize[axis];
-    local[u] = c[0] * box.halfSize[u];
-    local[v] = c[1] * box.halfSize[v];
-    const glm::vec3 world = glm::vec3(box.place * glm::vec4(local, 1.f));
-    // Walls repeat their surface along their length and height, floors along both ground axes.
-    const glm::vec2 uv = axis == 0 ? glm::vec2(local.z, local.y)
-                                   : (axis == 1 ? glm::vec2(local.x, local.z) : glm::vec2(local.x, local.y));
-    vertices_.insert(vertices_.end(), {world.x, world.y, world.z, uv.x / kSurfaceMetres,
-                                       uv.y / kSurfaceMetres, box.colour.r, box.colour.g, box.colour.b,
-                                       box.colour.a, shade, static_cast<float>(static_cast<int>(box.surface)),
-                                       box.glow ? 1.f : 0.f, inFront ? 1.f : 0.f});
+    const glm::vec3 world = centre + c[0] * alongU + c[1] * alongV;
+    const float corner[kVertexFloats] = {
+        world.x,      world.y,      world.z,      c[0] * repeats.x, c[1] * repeats.y,
+        box.colour.r, box.colour.g, box.colour.b, box.colour.a,     shade,
+        surface,      glow,         front};
+    std::copy_n(corner, kVertexFloats, out);
+    out += kVertexFloats;
   }
   Group& group = groups_[static_cast<size_t>(static_cast<int>(box.surface) + 1)];
   if (group.indices.empty() || distance < group.nearest) group.nearest = distance;

@@ -79,6 +79,9 @@ void main() {
   vec4 far = uInverseViewProjection * vec4(p, 1.0, 1.0);
   vec4 near = uInverseViewProjection * vec4(p, -1.0, 1.0);
   vRay = far.xyz / far.w - near.xyz / near.w;
+  // Below the horizon the sky is the horizon's colour, which the frame was cleared to: only the part
+  // above it is drawn.
+  gl_ClipDistance[0] = vRay.y;
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
@@ -241,7 +244,9 @@ void Renderer::draw(const SceneView& scene, const std::vector<UiItem>& items, Vi
   glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
   glEnable(GL_SCISSOR_TEST);
   glScissor(viewport.x, viewport.y, viewport.width, viewport.height);
-  glClearColor(0.08f, 0.09f, 0.12f, 1.f);
+  // The canvas's colour, or in a level the horizon's, where the sky meets what stands below it.
+  const glm::vec3 background = scene.hasCamera ? scene.look.horizon : glm::vec3(0.08f, 0.09f, 0.12f);
+  glClearColor(background.r, background.g, background.b, 1.f);
   glClear(bars ? GL_COLOR_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   if (scene.hasCamera) {
@@ -250,11 +255,11 @@ void Renderer::draw(const SceneView& scene, const std::vector<UiItem>& items, Vi
     glEnable(GL_CLIP_DISTANCE1);
     glDepthFunc(GL_LESS);
     drawBoxes(scene);
-    glDisable(GL_CLIP_DISTANCE0);
     glDisable(GL_CLIP_DISTANCE1);
     // The sky last, at the far end of the depth range: only where nothing stands is it shaded.
     glDepthFunc(GL_LEQUAL);
     drawSky(scene);
+    glDisable(GL_CLIP_DISTANCE0);
     glDisable(GL_DEPTH_TEST);
   }
 
