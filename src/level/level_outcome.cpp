@@ -81,7 +81,10 @@ void LevelController::GameComplete() {
     endingByCompletion_ = false;
   }
   const int played = currentLevel();
-  const int unlocked = prefs().getInt(traits_.levelNoKey, 0);
+  // A stored progress outside the map (a damaged profile) counts as its nearer end, so that winning a
+  // level still opens the next one after a negative value.
+  const int unlocked =
+      profile::Profile(prefs(), log()).within(keys::IntKey{traits_.levelNoKey, 0}, 0, kLastLevel);
   if (played >= unlocked && unlocked < kLastLevel) prefs().setInt(traits_.levelNoKey, unlocked + 1);
   isGameComplete = true;
   if (PelionVantorAds* ads = sharedAds("an interstitial")) ads->CallPelion_Vantor_Interstitial();

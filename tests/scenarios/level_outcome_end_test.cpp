@@ -1,3 +1,5 @@
+#include <limits>
+#include <optional>
 #include <string>
 
 #include "level/level_handler.h"
@@ -162,17 +164,30 @@ TEST_F(LevelOutcomeTest, CompletionUnlocksTheNextLevelOnlyFromTheFrontAndNeverPa
   struct Case {
     bool city;
     int level;
-    int unlocked;  // -1: never stored
+    std::optional<int> unlocked;  // none: never stored
     int stored;
   };
-  const Case cases[] = {{true, 4, 4, 5},  {true, 4, 7, 7},  {true, 9, 9, 9},
-                        {true, 0, -1, 1}, {false, 4, 4, 5}, {false, 9, 8, 9}};
+  constexpr int kMin = std::numeric_limits<int>::min();
+  constexpr int kMax = std::numeric_limits<int>::max();
+  const Case cases[] = {
+      {true, 4, 4, 5},
+      {true, 4, 7, 7},
+      {true, 9, 9, 9},
+      {true, 0, std::nullopt, 1},
+      {false, 4, 4, 5},
+      {false, 9, 8, 9},
+      // A damaged progress: a negative one reads as the first level, one past the last as the last.
+      {true, 0, -5, 1},
+      {false, 3, kMin, 1},
+      {true, 9, kMax, kMax},
+      {false, 2, 50, 50}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << (c.city ? "city " : "desert ") << c.level << " with " << c.unlocked);
+    SCOPED_TRACE(::testing::Message()
+                 << (c.city ? "city " : "desert ") << c.level << " with " << c.unlocked.value_or(-1));
     restart();
     const std::string key = c.city ? "LevelNo" : "LevelNoD";
     const std::string other = c.city ? "LevelNoD" : "LevelNo";
-    if (c.unlocked >= 0) run("set int " + key + " " + std::to_string(c.unlocked));
+    if (c.unlocked) run("set int " + key + " " + std::to_string(*c.unlocked));
     start(c.city, c.level);
     run("call " + controller + " GameComplete");
     EXPECT_EQ(number("get int " + key + " -1"), c.stored);
