@@ -179,8 +179,16 @@ void addGamePanels(SceneObject& canvas, LevelController& level, const std::vecto
                       engine::Ref<SceneObject>(complete)};
 }
 
-// The supplies' panels: no cash, the paid heal's wait, the three offers, health full, the reward popup.
+// The supplies' panels: the three offers, then what answers a purchase over them (no cash, the paid heal's
+// wait, health full, the reward popup), each drawn over the offer it was asked from and taking its clicks.
 void addSupplyPanels(SceneObject& canvas, LevelController& level, const LevelOffers& offers) {
+  level.healthPackpanel = addOfferPanel(canvas, level, "HealthPackPanel", offers.healthPack.captionText(),
+                                        "PurchaseHealth", 1, "CancelHealthPackPanel");
+  level.bulletPackPanel = addOfferPanel(canvas, level, "BulletPackPanel", offers.bulletPack.captionText(),
+                                        "PurchasedBullets", 2, "CancelBulletPanel");
+  level.rocketPackPanel = addOfferPanel(canvas, level, "RocketPackPanel", offers.rocketPack.captionText(),
+                                        "PurchasedRockets", 3, "CancelRocketPanel");
+
   SceneObject& noCash = addPanel(canvas, "NoCashPanel", {480.f, 240.f});
   addLabel(noCash, "Text", "Not enough coins", kCentre, {0.f, -40.f});
   closesAfter(noCash, addButton(noCash, "CloseButton", "OK", kCentre, {0.f, 60.f}), 2.f);
@@ -196,18 +204,10 @@ void addSupplyPanels(SceneObject& canvas, LevelController& level, const LevelOff
   addButton(wait, "CloseButton", "Close", kCentre, {0.f, 80.f}).onClick.add(countdown, "CancelHeal");
   level.waitPanel = wait;
 
-  level.healthPackpanel = addOfferPanel(canvas, level, "HealthPackPanel", offers.healthPack.captionText(),
-                                        "PurchaseHealth", 1, "CancelHealthPackPanel");
-
   SceneObject& healthFull = addUi(canvas, "HealthFull", {0.5f, 0.4f}, {0.f, 0.f}, {360.f, 60.f});
   healthFull.add<Label>().text = "Health is full";
   hidesAfter(healthFull, 2.f);
   level.healthFull = healthFull;
-
-  level.bulletPackPanel = addOfferPanel(canvas, level, "BulletPackPanel", offers.bulletPack.captionText(),
-                                        "PurchasedBullets", 2, "CancelBulletPanel");
-  level.rocketPackPanel = addOfferPanel(canvas, level, "RocketPackPanel", offers.rocketPack.captionText(),
-                                        "PurchasedRockets", 3, "CancelRocketPanel");
 
   SceneObject& reward = addPanel(canvas, "RewardPopup", {480.f, 240.f});
   level.rewardDescription = addLabel(reward, "Description", "", kCentre, {0.f, -40.f});

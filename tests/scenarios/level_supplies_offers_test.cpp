@@ -11,6 +11,8 @@
 #include "level/level_scenario.h"
 #include "menus/sound_manager.h"
 #include "platform/ads/ad_networks.h"
+#include "platform/engine/ui/ui.h"
+#include "platform/frontend/ui_view.h"
 #include "profile/keys.h"
 
 namespace {
@@ -75,6 +77,41 @@ TEST_F(LevelSuppliesTest, APurchaseNeedsMoreCoinsThanItsPrice) {
       EXPECT_EQ(stored("HealthPack"), -1);
       EXPECT_FALSE(active("Canvas/WaitPanel"));
     }
+  }
+}
+
+// The answer to a purchase comes over the offer panel it was asked from: its button takes the next click
+// there, not the offer underneath.
+TEST_F(LevelSuppliesTest, TheAnswerToAPurchaseShowsOverTheOpenOffer) {
+  struct Case {
+    const char* offer;   // the panel open when the purchase is asked for
+    const char* button;  // the purchase
+    int coins;
+    const char* answer;  // the button that must be on top
+  };
+  const Case cases[] = {
+      {"BulletPackPanel", "BulletPackPanel/BuyButton", 0, "NoCashPanel/CloseButton"},
+      {"RocketPackPanel", "RocketPackPanel/BuyButton", 0, "NoCashPanel/CloseButton"},
+      {"HealthPackPanel", "HealthPackPanel/BuyButton", 0, "NoCashPanel/CloseButton"},
+      {"HealthPackPanel", "HealOnCoinsButton", 0, "NoCashPanel/CloseButton"},
+      {"HealthPackPanel", "HealOnCoinsButton", 5000, "WaitPanel/CloseButton"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.button << " over " << c.offer << " with " << c.coins);
+    restart();
+    SetUp();
+    setCoins(c.coins);
+    run(std::string("activate Canvas/") + c.offer + " 1");
+    run(std::string("tap Canvas/") + c.button);
+    const engine::SceneObject* answer = world->find(std::string("Canvas/") + c.answer);
+    ASSERT_NE(answer, nullptr);
+    ASSERT_TRUE(answer->activeInHierarchy());
+    const glm::vec4 rect = answer->get<engine::ui::Rect>()->screenRect();
+    frontend::UiFrame frame;
+    frontend::readUi(*world, frontend::UiPointer{}, frame);
+    const frontend::UiTarget* top = frame.hit({rect.x + rect.z / 2.f, rect.y + rect.w / 2.f});
+    const engine::Component* widget = top ? top->widget.get() : nullptr;
+    EXPECT_EQ(widget ? widget->object().path() : "a panel or nothing", answer->path());
   }
 }
 
