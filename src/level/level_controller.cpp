@@ -180,13 +180,17 @@ void LevelController::onCreate() {
   engine::SceneObject* start = entry(PlayerPos, level);
   if (player && start) player->transform().setPosition(start->transform().position());
 
-  if (prefs().getInt(keys::Sound, 1) == 1) {
+  const bool soundOnStored = prefs().getInt(keys::Sound, 1) == 1;
+  if (soundOnStored) {
     // The listener is the world's and outlives the scene: a level before may have left it silent.
     world().audio().setListenerVolume(1.f);
     if (SoundManager* sound = soundPlayer("the gameplay music")) sound->PlayGamePlaySound();
   } else {
     world().audio().setListenerVolume(0.f);
   }
+  // The sound button's mark shows what is heard, also when the sound was turned off in the settings.
+  show(soundOn, soundOnStored);
+  show(soundOff, !soundOnStored);
   prefs().setInt(keys::HeadShot, 0);
   prefs().setInt(keys::gun(0), 1);
 }

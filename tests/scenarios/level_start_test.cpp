@@ -119,12 +119,17 @@ TEST_F(LevelStartTest, ALevelStartedWithSoundOnAfterASilentOneIsHeard) {
   loadCity();
   run("step 1");
   ASSERT_EQ(world->audio().listenerVolume(), 0.f);
+  // The sound button's mark says what is heard.
+  EXPECT_EQ(run("active Canvas/SoundButton/On"), "0");
+  EXPECT_EQ(run("active Canvas/SoundButton/Off"), "1");
   // Sound switched on elsewhere (the settings panel) between two levels.
   run("set int Sound 1");
   loadDesert();
   run("step 1");
   EXPECT_EQ(world->audio().listenerVolume(), 1.f);
   EXPECT_TRUE(world->findShared<SoundManager>()->audioSourceMusic->isPlaying());
+  EXPECT_EQ(run("active Canvas/SoundButton/On"), "1");
+  EXPECT_EQ(run("active Canvas/SoundButton/Off"), "0");
 }
 
 TEST_F(LevelStartTest, ALevelWithFiveSpawnMarkersCreatesFiveZombiesWhateverItsKillTarget) {
