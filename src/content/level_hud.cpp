@@ -243,7 +243,8 @@ void addMapPanel(SceneObject& canvas, LevelController& level, const std::vector<
   minimap.worldMax = extent;
   auto& elements = map.add<ActivateMapElements>();
   elements.parent = markers;
-  Button& close = addButton(map, "CloseButton", "Close", {1.f, 0.f}, {-100.f, 60.f});
+  // Wider than the HUD buttons: placed so that its right edge stays 10 px inside the screen.
+  Button& close = addButton(map, "CloseButton", "Close", {1.f, 0.f}, {-130.f, 60.f});
   close.onClick.add(level, "ActivateMap", 0);
   close.onClick.add(elements, "De_Active_AI_");
   level.mapPanel = map;

@@ -160,6 +160,7 @@ const Screen kScreens[] = {
      inLevel({"call GamePlayController GetHealth"}),
      "Canvas/HealthPackPanel",
      {}},
+    {"level map", inLevel({"call GamePlayController ActivateMap 1"}), "Canvas/MapPanel", {}},
     {"level complete",
      inLevel({"call GamePlayController GameComplete", "wait 6"}),
      "Canvas/CompletePanel",
