@@ -243,8 +243,8 @@ void LevelController::ActivateMap(int value) {
     show(mapPanel, true);
     world().time().setScale(0.f);
   } else {
-    world().time().setScale(1.f);
     show(mapPanel, false);
+    resumeTime();
   }
 }
 

@@ -211,6 +211,9 @@ class LevelController : public engine::Component,
   // Adds to a stored total and to its counter of the ammunition store.
   void addAmmo(profile::keys::IntKey key, int storeEntry, int amount);
   void showPopup(const std::string& description);
+  // Lets the level's time run again, unless the pause panel or the map, either of which stops it, is still
+  // open over the level.
+  void resumeTime();
   // A panel's open or close button: the panel, then the click sound.
   void showWithClick(const engine::Ref<engine::SceneObject>& panel, bool shown);
 

@@ -127,9 +127,16 @@ void LevelController::PasueGame() {
 }
 
 void LevelController::ResumeGame() {
-  world().time().setScale(1.f);
   show(entry(gamePanels, kPausePanel), false);
+  resumeTime();
   buttonClick();
+}
+
+void LevelController::resumeTime() {
+  const engine::SceneObject* pause = entry(gamePanels, kPausePanel);
+  const engine::SceneObject* map = mapPanel.get();
+  const bool stopped = (pause && pause->activeSelf()) || (map && map->activeSelf());
+  world().time().setScale(stopped ? 0.f : 1.f);
 }
 
 void LevelController::ReplayGame() {

@@ -1,6 +1,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "level/level_handler.h"
 #include "level/level_scenario.h"
@@ -213,6 +214,35 @@ TEST_F(LevelOutcomeTest, APauseDuringTheWaitHoldsCompletionBackByItsLength) {
   EXPECT_FALSE(complete());
   run("wait 0.1");
   EXPECT_TRUE(complete());
+}
+
+// The pause panel and the map each stop the level: closing one while the other is open keeps it stopped.
+TEST_F(LevelOutcomeTest, TheLevelRunsAgainOnlyWhenNeitherThePauseNorTheMapIsOpen) {
+  struct Step {
+    const char* tap;
+    float scale;
+  };
+  const std::vector<std::vector<Step>> orders = {
+      {{"Canvas/PauseButton", 0.f},
+       {"Canvas/MapButton", 0.f},
+       {"Canvas/MapPanel/CloseButton", 0.f},
+       {"Canvas/PausePanel/ResumeButton", 1.f}},
+      {{"Canvas/MapButton", 0.f},
+       {"Canvas/PauseButton", 0.f},
+       {"Canvas/PausePanel/ResumeButton", 0.f},
+       {"Canvas/MapPanel/CloseButton", 1.f}},
+      {{"Canvas/MapButton", 0.f}, {"Canvas/MapPanel/CloseButton", 1.f}},
+  };
+  for (const auto& order : orders) {
+    SCOPED_TRACE(::testing::Message() << "starting with " << order.front().tap);
+    restart();
+    start(true, 0, true);
+    for (const Step& step : order) {
+      SCOPED_TRACE(step.tap);
+      run(std::string("tap ") + step.tap);
+      EXPECT_EQ(world->time().scale(), step.scale);
+    }
+  }
 }
 
 TEST_F(LevelOutcomeTest, AnInterstitialIsRequestedAtPauseCompletionAndFailure) {
