@@ -196,15 +196,22 @@ void Prefs::checkpointIfDue() {
 bool Prefs::checkpointNow(bool truncate) {
   if (db_->checkpoint(truncate)) {
     ++checkpoints_;
-    // The first commit after a checkpoint starts the log over and syncs its header to the disk (which
-    // can take milliseconds on a busy disk). Rewriting a stored value as it is puts that sync here, at
-    // the quiet moment, instead of in the next set.
-    if (pending_.empty() && !values_.empty()) db_->write(values_.begin()->first, &values_.begin()->second);
+    if (pending_.empty() && !values_.empty()) restartLog();
     return true;
   }
   // Not fatal: the log keeps every set, and the next quiet moment tries again.
   if (!db_->error().empty()) trouble(fmt::format("profile: cannot checkpoint {}: {}", path_, db_->error()));
   return false;
+}
+
+void Prefs::restartLog() {
+  // The first commit after a checkpoint starts the log over and syncs its header to the disk (which can
+  // take milliseconds on a busy disk). Storing a value again puts that sync here, at the quiet moment,
+  // instead of in the next set. SQLite writes nothing for a row stored again exactly as it was, so the
+  // row is removed and put back, in one transaction: the file holds it throughout.
+  const auto& [key, value] = *values_.begin();
+  if (!db_->begin()) return;
+  if (!db_->write(key, nullptr) || !db_->write(key, &value) || !db_->commit()) db_->rollback();
 }
 
 void Prefs::store(std::string_view key, PrefsValue value) {

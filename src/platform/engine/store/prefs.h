@@ -122,6 +122,8 @@ class Prefs {
   // Reads a profile that cannot be written, and plays on from memory.
   void readWithoutSaving();
   bool checkpointNow(bool truncate);
+  // After a checkpoint: starts the log over now, with the file's contents unchanged.
+  void restartLog();
   void checkpointIfLong();
   bool cannotWrite() const;
   // Logs the first failure of a run of failures; the next successful save ends the run.

@@ -705,6 +705,27 @@ TEST_F(PrefsFileTest, TheLogStaysBoundedUnderABurstAndACheckpointEmptiesIt) {
   EXPECT_EQ(reopened->getString("Text4"), std::string(4999 % 700, 'x'));
 }
 
+// The first set after a checkpoint would start the log over and wait for its header to reach the disk;
+// the checkpoint does that itself, leaving the one frame that restarted the log, and changes no value.
+TEST_F(PrefsFileTest, ACheckpointStartsTheLogOverSoTheNextSetDoesNotWaitForTheDisk) {
+  auto prefs = open();
+  std::map<std::string, int> expected;
+  for (int i = 0; i < 50; ++i) {
+    const std::string key = "Key" + std::to_string(i % 7);
+    prefs->setInt(key, i);
+    expected[key] = i;
+  }
+  prefs->checkpoint();
+  EXPECT_EQ(sizeOr0(path_ + "-wal"), kLogHeader + kFrame);
+  prefs->setInt("Key0", -1);
+  expected["Key0"] = -1;
+  EXPECT_EQ(sizeOr0(path_ + "-wal"), kLogHeader + 2 * kFrame);
+  EXPECT_EQ(errors(log_), std::vector<std::string>{});
+  prefs.reset();
+  auto reopened = open();
+  for (const auto& [key, value] : expected) EXPECT_EQ(reopened->getInt(key, -99), value) << key;
+}
+
 // In play the log is moved into the file between frames and at scene loads, never inside a set.
 TEST_F(PrefsFileTest, QuietMomentsCheckpointAndSetsAtAGamesRateNeverDo) {
   engine::WorldConfig config;
