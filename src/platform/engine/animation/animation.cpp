@@ -23,6 +23,7 @@ void AnimationController::addBool(std::string name, bool initial) {
     return;
   }
   parameters_.push_back({std::move(name), false, initial});
+  changed();
 }
 
 void AnimationController::addTrigger(std::string name) {
@@ -31,6 +32,7 @@ void AnimationController::addTrigger(std::string name) {
     return;
   }
   parameters_.push_back({std::move(name), true, false});
+  changed();
 }
 
 int AnimationController::addLayer(std::string name, float weight) {
@@ -50,6 +52,7 @@ void AnimationController::addState(std::string name, float clipSeconds, bool loo
   }
   states_.push_back({std::move(name), layer, Time::toNs(clipSeconds), loop, {}});
   if (layers_[layer].state < 0) layers_[layer].state = static_cast<int>(states_.size()) - 1;
+  changed();
 }
 
 void AnimationController::addTransition(std::string_view from, std::string_view to,
@@ -76,6 +79,7 @@ void AnimationController::addTransition(std::string_view from, std::string_view 
     tr.conditions.emplace_back(static_cast<int>(it - parameters_.begin()), c.value);
   }
   transitions_.push_back(std::move(tr));
+  changed();
 }
 
 void AnimationController::addEvent(std::string_view state, float atSeconds, std::string operation) {
@@ -123,7 +127,10 @@ bool AnimationController::hasParameter(std::string_view name) const {
 }
 
 void AnimationController::setBool(std::string_view name, bool value) {
-  if (Parameter* p = parameter(name, false, "setBool")) p->value = value;
+  Parameter* p = parameter(name, false, "setBool");
+  if (!p || p->value == value) return;
+  p->value = value;
+  changed();
 }
 
 bool AnimationController::getBool(std::string_view name) const {
@@ -132,11 +139,17 @@ bool AnimationController::getBool(std::string_view name) const {
 }
 
 void AnimationController::setTrigger(std::string_view name) {
-  if (Parameter* p = parameter(name, true, "setTrigger")) p->value = true;
+  Parameter* p = parameter(name, true, "setTrigger");
+  if (!p || p->value) return;
+  p->value = true;
+  changed();
 }
 
 void AnimationController::resetTrigger(std::string_view name) {
-  if (Parameter* p = parameter(name, true, "resetTrigger")) p->value = false;
+  Parameter* p = parameter(name, true, "resetTrigger");
+  if (!p || !p->value) return;
+  p->value = false;
+  changed();
 }
 
 bool AnimationController::isTriggerSet(std::string_view name) const {
@@ -180,6 +193,7 @@ double AnimationController::stateTime(int layer) const {
 }
 
 void AnimationController::takeTransition(Layer& layer, int layerIndex) {
+  if (layer.state == layer.quietState && layer.quietVersion == version_) return;
   auto holds = [&](const Transition& t) {
     return std::all_of(t.conditions.begin(), t.conditions.end(), [&](const auto& c) {
       const Parameter& p = parameters_[c.first];
@@ -201,10 +215,19 @@ void AnimationController::takeTransition(Layer& layer, int layerIndex) {
       }
     }
   }
-  if (!chosen) return;
-  for (const auto& c : chosen->conditions) {
-    if (parameters_[c.first].isTrigger) parameters_[c.first].value = false;
+  if (!chosen) {
+    layer.quietState = layer.state;
+    layer.quietVersion = version_;
+    return;
   }
+  for (const auto& c : chosen->conditions) {
+    if (parameters_[c.first].isTrigger && parameters_[c.first].value) {
+      parameters_[c.first].value = false;
+      changed();
+    }
+  }
+  // A transition back into the same state starts its clip again on every frame its conditions hold.
+  layer.quietVersion = 0;
   layer.state = chosen->to;
   layer.timeNs = 0;
   layer.atStart = true;

@@ -106,6 +106,9 @@ class AnimationController : public Component {
     int state = -1;
     int64_t timeNs = 0;   // into the clip
     bool atStart = true;  // the clip's time 0 has not been played yet (just entered, or looped)
+    // The state and the parameters' version at which no transition held: until either changes, none does.
+    int quietState = -1;
+    uint64_t quietVersion = 0;
   };
 
   Parameter* parameter(std::string_view name, bool wantTrigger, std::string_view use);
@@ -113,6 +116,8 @@ class AnimationController : public Component {
   int stateIndex(std::string_view name) const;
   bool checkLayer(int layer, std::string_view use) const;
   void takeTransition(Layer& layer, int layerIndex);
+  // A parameter's value, a state or a transition changed, so each layer looks at its transitions again.
+  void changed() { ++version_; }
   // Fires the events of state `state` in the clip interval (fromNs, toNs], or [fromNs, toNs] with
   // includeFrom; false when the controller or its object went away.
   bool fireEvents(int state, int64_t fromNs, int64_t toNs, bool includeFrom);
@@ -122,6 +127,8 @@ class AnimationController : public Component {
   std::vector<State> states_;
   std::vector<Transition> transitions_;
   std::vector<Layer> layers_{Layer{"Base Layer", 1.f, -1, 0, true}};
+  // Counts the changes that can let a transition through; a zombie sets the same pose frame after frame.
+  uint64_t version_ = 1;
 };
 
 }  // namespace engine

@@ -153,6 +153,30 @@ TEST_F(AnimationTest, TriggersAreUsedUpByTheTransitionTheyLetThrough) {
   EXPECT_FALSE(anim.isTriggerSet("roar"));
 }
 
+// A layer that found no transition to take stays put only until something it waits on changes, and a
+// transition back into the state it leaves starts the clip again on every frame its conditions hold.
+TEST_F(AnimationTest, AStillLayerMovesAsSoonAsWhatItWaitsOnChanges) {
+  world.stepFrames(3);
+  ASSERT_EQ(anim.currentState(), "Idle");
+  anim.setBool("walk", true);
+  world.step();
+  EXPECT_EQ(anim.currentState(), "Walk");
+  anim.setBool("walk", false);
+  world.step();
+  EXPECT_EQ(anim.currentState(), "Idle");
+  anim.addState("Roar", 1.f);
+  world.stepFrames(2);
+  // Nothing is set, but a new way out of Idle holds already.
+  anim.addTransition("Idle", "Roar", {{"idle", false}});
+  world.step();
+  EXPECT_EQ(anim.currentState(), "Roar");
+  anim.addTransition("Roar", "Roar", {{"attack", true}});
+  anim.setBool("attack", true);
+  world.stepFrames(3);
+  EXPECT_EQ(anim.currentState(), "Roar");
+  EXPECT_NEAR(anim.stateTime(), world.time().deltaTime(), 1e-6);
+}
+
 TEST_F(AnimationTest, UnknownNamesAreReportedAndChangeNothing) {
   const size_t before = errors();
   anim.setBool("run", true);
