@@ -5,6 +5,7 @@
 
 #include "platform/engine/core/world.h"
 #include "platform/engine/ui/ui.h"
+#include "platform/engine/ui/utf8.h"
 #include "platform/frontend/player_motion.h"
 #include "platform/shooter/camera_look.h"
 #include "platform/shooter/input_device_manager.h"
@@ -44,9 +45,9 @@ float axis(Sint16 value) {
 // Drops the last UTF-8 character.
 void eraseLast(std::string& text) {
   while (!text.empty()) {
-    const auto c = static_cast<unsigned char>(text.back());
+    const char c = text.back();
     text.pop_back();
-    if ((c & 0xC0) != 0x80) break;
+    if (!engine::ui::isContinuationByte(c)) break;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/engine/core/world.h"
+#include "platform/engine/ui/utf8.h"
 
 namespace engine::ui {
 
@@ -112,8 +113,7 @@ void keepCharacters(std::string& text, size_t limit) {
   if (limit == 0) return;
   size_t characters = 0;
   for (size_t i = 0; i < text.size(); ++i) {
-    // Continuation bytes (10xxxxxx) belong to the letter before them.
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+    if (isContinuationByte(text[i])) continue;
     if (characters++ == limit) {
       text.resize(i);
       return;
