@@ -38,7 +38,7 @@ struct AnimationCondition {
 //   anim.addEvent("Attack", 0.6f, "Strike");   // the moment the blow lands
 //
 // Unknown parameters, states and layers are programming errors: an error line, nothing changes.
-class AnimationController : public Component {
+class AnimationController final : public Component {
  public:
   static constexpr std::string_view kType = "AnimationController";
   static constexpr std::string_view kAnyState = "";

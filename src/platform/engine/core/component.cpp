@@ -18,8 +18,7 @@ Prefs& Component::prefs() const {
 }
 
 void Component::onFrame() {
-  noFrame_ = true;
-  world().removeFromFrameList(*this);
+  world().dropFrameStep(*this);
 }
 
 void Component::watchPlace() {

@@ -10,6 +10,7 @@
 namespace engine {
 
 class Collider;
+struct ComponentClass;
 class Log;
 class Prefs;
 class SceneObject;
@@ -65,8 +66,9 @@ class Component : public Tracked {
   virtual void onCreate() {}
   virtual void onActivate() {}
   virtual void onFirstFrame() {}
-  // The base step takes the component out of the per-frame list, so classes without a per-frame step
-  // cost nothing per frame after their first.
+  // The base step takes the component out of the per-frame list and marks its class as one without a
+  // per-frame step, so that no later instance of it joins the list: classes without one cost nothing per
+  // frame after the first visit of one of them.
   virtual void onFrame();
   virtual void onDeactivate() {}
   virtual void onDestroy() {}
@@ -86,19 +88,20 @@ class Component : public Tracked {
 
   SceneObject* object_ = nullptr;
   const TypeInfo* info_ = nullptr;
+  ComponentClass* class_ = nullptr;  // the world's record of its class
   uint64_t order_ = 0;
   bool enabled_ = true;
   bool created_ = false;    // onCreate has run
   bool activated_ = false;  // onActivate has run without a matching onDeactivate
   bool firstFrameDone_ = false;
-  bool firstFrameQueued_ = false;
-  bool noFrame_ = false;  // the class has no per-frame step (found on its first visit)
+  bool firstFrameQueued_ = false;  // waits for its first-frame step at firstFrameSlot_
   bool watchesPlace_ = false;
   bool hadSequences_ = false;  // has ever started a sequence (else there are none to stop)
   // 0: not in the per-frame list, 1: joining it, 2: in it at frameSlot_, 3: at frameSlot_ but skipped, its
   // object being marked for destruction.
   uint8_t frameState_ = 0;
   size_t frameSlot_ = 0;
+  size_t firstFrameSlot_ = 0;
 };
 
 // Calls the trigger step; physics reaches it through here so that onTriggerEnter stays protected.

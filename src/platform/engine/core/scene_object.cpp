@@ -14,9 +14,11 @@ SceneObject::~SceneObject() {
   if (moved_) world_.forgetMoved(*this);
 }
 
+// Only watchers hear of a move: one that starts watching later finds the place as it is then. So a zombie
+// put in place before its parts come to life costs the move flush nothing.
 void SceneObject::noteMoved() {
   transform_.noteChanged();
-  if (!moved_) world_.noteMoved(*this);
+  if (!moved_ && watchersBelow_ > 0) world_.noteMoved(*this);
 }
 
 void SceneObject::setTag(std::string tag) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -69,10 +70,18 @@ class SceneObject : public Tracked {
     return ref;
   }
 
+  // A class that nothing derives from (final) is found by its type record alone, without a cast.
   template <typename T>
   T* get() const {
-    for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if constexpr (std::is_final_v<T>) {
+      const TypeInfo* info = &typeInfo<T>();
+      for (const auto& c : components_) {
+        if (c->info_ == info) return static_cast<T*>(c.get());
+      }
+    } else {
+      for (const auto& c : components_) {
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      }
     }
     return nullptr;
   }

@@ -160,7 +160,19 @@ SceneObject* World::find(std::string_view path) const {
 const std::vector<Component*>& World::instancesOf(const TypeInfo& info) const {
   static const std::vector<Component*> none;
   auto it = instances_.find(&info);
-  return it == instances_.end() ? none : it->second;
+  return it == instances_.end() ? none : it->second.instances;
+}
+
+const std::vector<const ComponentClass*>& World::classesOfBase(const void* key,
+                                                               bool (*derives)(Component*)) const {
+  BaseClasses& known = derivesFrom_[key];
+  for (; known.seen < classes_.size(); ++known.seen) known.untested.push_back(classes_[known.seen]);
+  std::erase_if(known.untested, [&](const ComponentClass* c) {
+    if (c->instances.empty()) return false;
+    if (derives(c->instances.front())) known.matching.push_back(c);
+    return true;
+  });
+  return known.matching;
 }
 
 SceneObject* World::findWithTag(std::string_view tag) const {
@@ -266,7 +278,8 @@ void World::registerComponent(Component& c, const TypeInfo& info) {
   c.order_ = nextOrder_++;
   auto [it, added] = instances_.try_emplace(&info);
   if (added) classes_.push_back(&it->second);
-  it->second.push_back(&c);
+  c.class_ = &it->second;
+  it->second.instances.push_back(&c);
 }
 
 void World::unregisterComponent(Component& c) {
@@ -276,8 +289,15 @@ void World::unregisterComponent(Component& c) {
     c.object_->countWatchers(-1);
   }
   removeFromFrameList(c);
+  if (c.firstFrameQueued_) {
+    for (auto* list : {&firstFrameBatch_, &firstFrameQueue_}) {
+      if (c.firstFrameSlot_ < list->size() && (*list)[c.firstFrameSlot_] == &c)
+        (*list)[c.firstFrameSlot_] = nullptr;
+    }
+    c.firstFrameQueued_ = false;
+  }
   // Destruction runs mostly newest first (teardown, scene switch), so search from the back.
-  auto& list = instances_[c.info_];
+  auto& list = c.class_->instances;
   if (auto it = std::find(list.rbegin(), list.rend(), &c); it != list.rend())
     list.erase(std::next(it).base());
 }
@@ -351,7 +371,7 @@ void World::deactivateComponent(Component& c) {
 }
 
 void World::addToFrameList(Component& c) {
-  if (c.noFrame_ || c.frameState_ != 0) return;
+  if (c.class_->noFrame || c.frameState_ != 0) return;
   c.frameState_ = 1;
   frameAdds_.push_back(&c);
 }
@@ -366,6 +386,11 @@ void World::removeFromFrameList(Component& c) {
   c.frameState_ = 0;
 }
 
+void World::dropFrameStep(Component& c) {
+  c.class_->noFrame = true;
+  removeFromFrameList(c);
+}
+
 // A component still joining the list takes its mark when it joins.
 void World::skipFrameStep(Component& c, bool skip) {
   if (c.frameState_ < 2) return;
@@ -374,22 +399,39 @@ void World::skipFrameStep(Component& c, bool skip) {
   c.frameState_ = skip ? 3 : 2;
 }
 
+// Only the entries from the first that changed place are renumbered: components join mostly at the end
+// (the newest), in the order they were made.
 void World::compactFrameList() {
-  if (frameListDirty_) std::erase(frameList_, kFrameGap);
+  size_t from = frameList_.size();
+  if (frameListDirty_) {
+    from =
+        static_cast<size_t>(std::find(frameList_.begin(), frameList_.end(), kFrameGap) - frameList_.begin());
+    frameList_.erase(
+        std::remove(frameList_.begin() + static_cast<std::ptrdiff_t>(from), frameList_.end(), kFrameGap),
+        frameList_.end());
+  }
   if (!frameAdds_.empty()) {
     auto byOrder = [](const Component* a, const Component* b) { return a->order_ < b->order_; };
-    std::sort(frameAdds_.begin(), frameAdds_.end(), byOrder);
-    const size_t mid = frameList_.size();
+    if (!std::is_sorted(frameAdds_.begin(), frameAdds_.end(), byOrder))
+      std::sort(frameAdds_.begin(), frameAdds_.end(), byOrder);
+    auto before = [](uintptr_t a, uintptr_t b) { return stepOf(a)->order_ < stepOf(b)->order_; };
+    const auto mid = frameList_.begin() + static_cast<std::ptrdiff_t>(frameList_.size());
+    const uintptr_t first = reinterpret_cast<uintptr_t>(frameAdds_.front());
+    // The first entry that a newcomer goes before.
+    from = std::min(from, static_cast<size_t>(std::upper_bound(frameList_.begin(), mid, first, before) -
+                                              frameList_.begin()));
+    const size_t old = frameList_.size();
     for (Component* c : frameAdds_) {
       const uintptr_t entry = reinterpret_cast<uintptr_t>(c);
       frameList_.push_back(c->object_->pendingDestroy_ ? entry | kSkipStep : entry);
     }
-    std::inplace_merge(frameList_.begin(), frameList_.begin() + static_cast<std::ptrdiff_t>(mid),
-                       frameList_.end(),
-                       [](uintptr_t a, uintptr_t b) { return stepOf(a)->order_ < stepOf(b)->order_; });
+    if (from < old) {
+      std::inplace_merge(frameList_.begin() + static_cast<std::ptrdiff_t>(from),
+                         frameList_.begin() + static_cast<std::ptrdiff_t>(old), frameList_.end(), before);
+    }
     frameAdds_.clear();
   }
-  for (size_t i = 0; i < frameList_.size(); ++i) {
+  for (size_t i = from; i < frameList_.size(); ++i) {
     Component* c = stepOf(frameList_[i]);
     c->frameState_ = (frameList_[i] & kSkipStep) ? 3 : 2;
     c->frameSlot_ = i;
@@ -400,7 +442,8 @@ void World::compactFrameList() {
 void World::queueFirstFrame(Component& c) {
   if (c.firstFrameQueued_) return;
   c.firstFrameQueued_ = true;
-  firstFrameQueue_.emplace_back(&c);
+  c.firstFrameSlot_ = firstFrameQueue_.size();
+  firstFrameQueue_.push_back(&c);
 }
 
 // ---------------------------------------------------------------- destruction
@@ -500,11 +543,11 @@ void World::runFor(double seconds) {
   for (int64_t i = 0; i < frames; ++i) step();
 }
 
+// Those queued during the pass wait for the next frame; one destroyed during it leaves a gap in the batch.
 void World::runFirstFrames() {
-  std::vector<Ref<Component>> queue;
-  queue.swap(firstFrameQueue_);
-  for (auto& ref : queue) {
-    Component* c = ref.get();
+  firstFrameBatch_.swap(firstFrameQueue_);
+  for (size_t i = 0; i < firstFrameBatch_.size(); ++i) {
+    Component* c = firstFrameBatch_[i];
     if (!c) continue;
     c->firstFrameQueued_ = false;
     if (c->firstFrameDone_ || !c->activated_ || c->object_->pendingDestroy_) continue;
@@ -512,6 +555,7 @@ void World::runFirstFrames() {
     c->onFirstFrame();
     if (c->activated_) addToFrameList(*c);
   }
+  firstFrameBatch_.clear();
 }
 
 void World::runTimedRemovals() {

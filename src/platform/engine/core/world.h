@@ -29,6 +29,12 @@ namespace engine {
 
 class Prefs;
 
+// The live components of one class in a world.
+struct ComponentClass {
+  std::vector<Component*> instances;  // in creation order
+  bool noFrame = false;               // the class has no per-frame step (found on the first visit of one)
+};
+
 // What claimShared made of a component (see World::claimShared).
 enum class SharedClaim {
   Shared,   // it is the world's shared instance of its type
@@ -99,24 +105,21 @@ class World {
     return out;
   }
   // Components derived from T (an interface), active only, in creation order. Each class is tested once,
-  // on its first instance, so the cost follows the number of classes, not of components.
+  // on its first instance, and the world keeps those that derive from T, so the cost follows the number of
+  // their components.
   template <typename T>
   std::vector<T*> findObjectsOfBase() const {
-    std::vector<int8_t>& derives = derivesFrom_[std::type_index(typeid(T))];  // per class: -1 unknown
-    derives.resize(classes_.size(), -1);
+    static const char key = 0;  // one for each interface
+    const std::vector<const ComponentClass*>& matching =
+        classesOfBase(&key, [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
     std::vector<Component*> found;
-    size_t matching = 0;
-    for (size_t i = 0; i < classes_.size(); ++i) {
-      const std::vector<Component*>& list = *classes_[i];
-      if (list.empty()) continue;
-      if (derives[i] < 0) derives[i] = dynamic_cast<T*>(list.front()) != nullptr;
-      if (!derives[i]) continue;
-      ++matching;
-      for (Component* c : list) {
-        if (c->object().activeInHierarchy() && !c->object().isPendingDestroy()) found.push_back(c);
+    for (const ComponentClass* c : matching) {
+      for (Component* component : c->instances) {
+        if (component->object().activeInHierarchy() && !component->object().isPendingDestroy())
+          found.push_back(component);
       }
     }
-    if (matching > 1) {
+    if (matching.size() > 1) {
       std::sort(found.begin(), found.end(), [](const Component* a, const Component* b) {
         return a->creationOrder() < b->creationOrder();
       });
@@ -257,6 +260,8 @@ class World {
   };
 
   Component* sharedOf(const TypeInfo& info) const;
+  // The classes whose components `derives` accepts, by first appearance; each tested once.
+  const std::vector<const ComponentClass*>& classesOfBase(const void* key, bool (*derives)(Component*)) const;
 
   // The objects moved since the last flush, kept by the objects themselves.
   void noteMoved(SceneObject& object);
@@ -276,6 +281,8 @@ class World {
   void deactivateComponent(Component& c);
   void addToFrameList(Component& c);
   void removeFromFrameList(Component& c);
+  // The base per-frame step ran: the component leaves the list, and its class joins it no more.
+  void dropFrameStep(Component& c);
   // Its object was marked for destruction (the pass skips it) or saved from it (the pass visits it again).
   void skipFrameStep(Component& c, bool skip);
   void compactFrameList();
@@ -328,17 +335,25 @@ class World {
   int building_ = 0;  // > 0 while a scene or template is being built: lifecycle steps wait
 
   uint64_t nextOrder_ = 1;
-  std::unordered_map<const TypeInfo*, std::vector<Component*>> instances_;
-  std::vector<const std::vector<Component*>*> classes_;  // the lists of instances_, by first appearance
-  // Per interface asked for by findObjectsOfBase: whether each class of classes_ derives from it.
-  mutable std::unordered_map<std::type_index, std::vector<int8_t>> derivesFrom_;
+  std::unordered_map<const TypeInfo*, ComponentClass> instances_;
+  std::vector<const ComponentClass*> classes_;  // the records of instances_, by first appearance
+  // Per interface asked for by findObjectsOfBase (by the address of a key of its own): the classes that
+  // derive from it.
+  struct BaseClasses {
+    std::vector<const ComponentClass*> matching;
+    std::vector<const ComponentClass*> untested;  // had no instance when last asked
+    size_t seen = 0;                              // classes_ looked at so far
+  };
+  mutable std::unordered_map<const void*, BaseClasses> derivesFrom_;
 
   // Active components with a per-frame step, in creation order: each entry a component's address, with
   // the low bit set where the pass skips it (see kSkipStep in world.cpp).
   std::vector<uintptr_t> frameList_;
   std::vector<Component*> frameAdds_;  // joining the list before the next per-frame pass
   bool frameListDirty_ = false;        // it has gaps
-  std::vector<Ref<Component>> firstFrameQueue_;
+  // Waiting for their first-frame step, and those whose step runs in this pass; nullptr where one left.
+  std::vector<Component*> firstFrameQueue_;
+  std::vector<Component*> firstFrameBatch_;
 
   std::map<CallKey, Call> calls_;
   uint64_t nextCall_ = 1;

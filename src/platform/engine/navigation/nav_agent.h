@@ -22,7 +22,7 @@ class NavGrid;
 // rest. Arriving within stoppingDistance of the end stops it and clears the path. Disabling the agent
 // (or deactivating its object) drops its path; enabling it puts the object back on the floor cell
 // nearest to where it stands.
-class NavAgent : public Component {
+class NavAgent final : public Component {
  public:
   static constexpr std::string_view kType = "NavAgent";
 

@@ -130,10 +130,10 @@ void Physics::refresh(Collider& c) const {
 }
 
 void Physics::rebuild(Collider& c) const {
-  // A collider rebuilt after its first shape moves (or changes): from now on its box in the tree is kept
-  // a little wide.
+  // A collider rebuilt after its first shape moves (or changes), and one on a body will: from then on its
+  // box in the tree is kept a little wide, so that a zombie's first steps leave the tree as it is.
   constexpr float kMargin = 0.25f;
-  if (c.built_) c.moving_ = true;
+  if (!c.moving_) c.moving_ = c.built_ || c.attachedRigidBody() != nullptr;
   c.built_ = true;
   c.rebuild();
   if (c.isTrigger) {

@@ -12,7 +12,7 @@ namespace engine {
 // not kinematic. A kinematic body stays where the game puts it. Either way the body makes the colliders
 // of its object and its children take part in trigger contacts. An object whose navigation agent is
 // active is moved by the agent, not by its body.
-class RigidBody : public Component {
+class RigidBody final : public Component {
  public:
   static constexpr std::string_view kType = "RigidBody";
 

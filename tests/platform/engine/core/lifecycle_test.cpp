@@ -323,4 +323,69 @@ TEST(FramePass, ChangesDuringThePassFollowTheOrderRules) {
   }
 }
 
+// The first-frame pass while the scene changes under it: the starter's first-frame step comes first and
+// changes the scene; "b" and "c" wait for their first frame behind it.
+class Starter : public engine::Component {
+ public:
+  static constexpr std::string_view kType = "Starter";
+  std::function<void()> first;
+
+ protected:
+  void onFirstFrame() override { first(); }
+};
+
+TEST(FirstFramePass, ChangesDuringThePassFollowTheOrderRules) {
+  struct Scene {
+    engine::World& world;
+    std::vector<std::string>& journal;
+    engine::SceneObject& b;
+  };
+  using Journal = std::vector<std::string>;
+  struct Case {
+    const char* what;
+    std::function<void(Scene&)> during;
+    Journal frame;
+    Journal next;
+  };
+  const Case cases[] = {
+      {"destroyed at once before its turn",
+       [](Scene& s) { s.world.destroyImmediate(s.b); },
+       {"b:deactivate", "b:destroy", "c:first", "c:frame"},
+       {"c:frame"}},
+      {"marked before its turn",
+       [](Scene& s) { s.world.destroy(s.b); },
+       {"c:first", "c:frame", "b:deactivate", "b:destroy"},
+       {"c:frame"}},
+      {"created during the pass",
+       [](Scene& s) { s.world.createObject("n").add<Recorder>(s.journal, "n"); },
+       {"n:create", "n:activate", "b:first", "c:first", "b:frame", "c:frame"},
+       {"n:first", "b:frame", "c:frame", "n:frame"}},
+      {"made and destroyed during the pass",
+       [](Scene& s) {
+         auto& n = s.world.createObject("n");
+         n.add<Recorder>(s.journal, "n");
+         s.world.destroyImmediate(n);
+       },
+       {"n:create", "n:activate", "n:deactivate", "n:destroy", "b:first", "c:first", "b:frame", "c:frame"},
+       {"b:frame", "c:frame"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Journal journal;  // outlives the world, whose teardown still writes to it
+    engine::World world;
+    auto& starter = world.createObject("starter").add<Starter>();
+    auto& b = world.createObject("b");
+    b.add<Recorder>(journal, "b");
+    world.createObject("c").add<Recorder>(journal, "c");
+    Scene scene{world, journal, b};
+    starter.first = [&] { c.during(scene); };
+    journal.clear();
+    world.step();
+    EXPECT_EQ(journal, c.frame);
+    journal.clear();
+    world.step();
+    EXPECT_EQ(journal, c.next);
+  }
+}
+
 }  // namespace
