@@ -28,17 +28,47 @@ void Transform::setLocalScale(glm::vec3 s) {
   owner_.noteMoved();
 }
 
+namespace {
+
+// translate(p) * mat4_cast(r) * scale(s) written out: the rotation's columns times the scale, then the
+// position. The products by the identity's ones and zeros add nothing, so the figures are the same.
+glm::mat4 localMatrix(glm::vec3 p, glm::quat r, glm::vec3 s) {
+  const glm::mat3 rotation = glm::mat3_cast(r);
+  glm::mat4 m;
+  m[0] = glm::vec4(rotation[0] * s.x, 0.f);
+  m[1] = glm::vec4(rotation[1] * s.y, 0.f);
+  m[2] = glm::vec4(rotation[2] * s.z, 0.f);
+  m[3] = glm::vec4(p, 1.f);
+  return m;
+}
+
+// a * b for two places (bottom rows 0, 0, 0, 1): the same sums in the same order as the full product,
+// without the terms that are always zero.
+glm::mat4 placeProduct(const glm::mat4& a, const glm::mat4& b) {
+  glm::mat4 m;
+  for (int i = 0; i < 3; ++i) {
+    const glm::vec3 column =
+        glm::vec3(a[0]) * b[i][0] + glm::vec3(a[1]) * b[i][1] + glm::vec3(a[2]) * b[i][2];
+    m[i] = glm::vec4(column, 0.f);
+  }
+  m[3] = glm::vec4(
+      glm::vec3(a[0]) * b[3][0] + glm::vec3(a[1]) * b[3][1] + glm::vec3(a[2]) * b[3][2] + glm::vec3(a[3]),
+      1.f);
+  return m;
+}
+
+}  // namespace
+
 void Transform::refresh() const {
   const SceneObject* parentObject = owner_.parent();
   const Transform* parent = parentObject ? &parentObject->transform() : nullptr;
   if (parent) parent->refresh();
   if (!localStale_ && (!parent || parent->version_ == seenParentVersion_)) return;
   if (localStale_) {
-    local_ = glm::translate(glm::mat4(1.f), localPosition_) * glm::mat4_cast(localRotation_) *
-             glm::scale(glm::mat4(1.f), localScale_);
+    local_ = localMatrix(localPosition_, localRotation_, localScale_);
     localStale_ = false;
   }
-  world_ = parent ? parent->world_ * local_ : local_;
+  world_ = parent ? placeProduct(parent->world_, local_) : local_;
   worldRotation_ = parent ? parent->worldRotation_ * localRotation_ : localRotation_;
   seenParentVersion_ = parent ? parent->version_ : 0;
   ++version_;

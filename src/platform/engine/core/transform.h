@@ -46,7 +46,8 @@ class Transform {
   void noteChanged() { localStale_ = true; }
   // Brings the kept world place up to date with this transform and those above it. A zombie's hit zones
   // and bones share the chain of parents above them, so each link is worked out once per move rather than
-  // once per question; the figures are made by the same steps in the same order as a fresh walk up.
+  // once per question; the figures equal a fresh walk up with full matrix products (a zero may differ in
+  // sign only).
   void refresh() const;
 
   SceneObject& owner_;
