@@ -6,8 +6,8 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "platform/engine/navigation/nav_grid.h"
 #include "platform/engine/core/world.h"
+#include "platform/engine/navigation/nav_grid.h"
 
 namespace engine {
 
@@ -24,6 +24,7 @@ NavGrid* NavAgent::grid() const {
   if (!g || !g->isActiveAndEnabled()) {
     g = world().findObjectOfType<NavGrid>();
     grid_ = g;
+    clearLine_ = {};
   }
   return g;
 }
@@ -42,7 +43,7 @@ bool NavAgent::setDestination(glm::vec3 p) {
       g->cellAt(p) == g->cellAt(corners_.back())) {
     glm::vec3 before = corners_.size() > 1 ? corners_[corners_.size() - 2] : here;
     glm::vec3 end(p.x, g->origin().y, p.z);
-    if (g->isClearLine(before, end)) {
+    if (clearLine(*g, before, end)) {
       corners_.back() = end;
       return true;
     }
@@ -57,6 +58,16 @@ bool NavAgent::setDestination(glm::vec3 p) {
   pathRevision_ = g->revision();
   if (corners_.empty()) resetPath();
   return true;
+}
+
+bool NavAgent::clearLine(const NavGrid& g, glm::vec3 from, glm::vec3 to) {
+  const ClearLine key{from, to, &g, g.revision(), false};
+  if (clearLine_.grid != key.grid || clearLine_.revision != key.revision || clearLine_.from != from ||
+      clearLine_.to != to) {
+    clearLine_ = key;
+    clearLine_.clear = g.isClearLine(from, to);
+  }
+  return clearLine_.clear;
 }
 
 float NavAgent::remainingDistance() const {

@@ -61,6 +61,9 @@ class NavAgent final : public Component {
  private:
   NavGrid* grid() const;
   void turnTowards(glm::vec3 direction, float dt);
+  // NavGrid::isClearLine, answered again without a walk while the line and the grid's cells stay the
+  // same: a zombie chasing a player who stands still asks the same question every frame.
+  bool clearLine(const NavGrid& g, glm::vec3 from, glm::vec3 to);
 
   mutable Ref<NavGrid> grid_;
   glm::vec3 destination_{0.f};
@@ -68,6 +71,13 @@ class NavAgent final : public Component {
   glm::vec3 velocity_{0.f};
   float currentSpeed_ = 0.f;
   uint64_t pathRevision_ = 0;  // the grid's revision the path was planned on
+  struct ClearLine {
+    glm::vec3 from{0.f}, to{0.f};
+    const NavGrid* grid = nullptr;  // none: nothing asked yet
+    uint64_t revision = 0;
+    bool clear = false;
+  };
+  mutable ClearLine clearLine_;  // the last question and its answer
 };
 
 }  // namespace engine
