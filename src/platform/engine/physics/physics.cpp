@@ -26,6 +26,12 @@ bool normalised(const Ray& in, float maxDistance, Ray& out) {
   return true;
 }
 
+// A number in [0, 1) that differs from one slot to the next (the golden ratio's steps).
+float spread(size_t slot) {
+  const uint32_t bits = static_cast<uint32_t>(slot) * 0x9E3779B9u;
+  return static_cast<float>(bits >> 8) / 16777216.f;
+}
+
 SceneObject& rootOf(const Collider& c) {
   return c.object().root();
 }
@@ -131,8 +137,10 @@ void Physics::refresh(Collider& c) const {
 
 void Physics::rebuild(Collider& c) const {
   // A collider rebuilt after its first shape moves (or changes), and one on a body will: from then on its
-  // box in the tree is kept a little wide, so that a zombie's first steps leave the tree as it is.
+  // box in the tree is kept a little wide, so that a zombie's first steps leave the tree as it is, and
+  // reaches further ahead where it is going.
   constexpr float kMargin = 0.25f;
+  constexpr float kMaxAhead = 1.f;
   if (!c.moving_) c.moving_ = c.built_ || c.attachedRigidBody() != nullptr;
   c.built_ = true;
   c.rebuild();
@@ -146,11 +154,16 @@ void Physics::rebuild(Collider& c) const {
   if (c.place_ != BoundsTree::kNone) stillTree_.remove(c.place_);
   c.place_ = BoundsTree::kNone;
   const glm::vec3 lo = c.shape_.boundsMin, hi = c.shape_.boundsMax;
-  const glm::vec3 margin(c.moving_ ? kMargin : 0.f);
+  // Zombies that came together walk in step; a slack that differs a little from one to the next keeps
+  // their boxes from all running out on the same frame.
+  const glm::vec3 margin(c.moving_ ? kMargin * (1.f + spread(c.slot_)) : 0.f);
   if (c.leaf_ == BoundsTree::kNone) {
     c.leaf_ = tree_.insert(lo - margin, hi + margin, &c);
   } else if (!tree_.contains(c.leaf_, lo, hi)) {
-    tree_.update(c.leaf_, lo - margin, hi + margin);
+    // Twice as far ahead as the box went since it was made, so one walking on keeps its box for longer.
+    const glm::vec3 went = 0.5f * (lo + hi - tree_.lo(c.leaf_) - tree_.hi(c.leaf_));
+    const glm::vec3 ahead = glm::clamp(2.f * went, -kMaxAhead, kMaxAhead);
+    tree_.update(c.leaf_, lo - margin + glm::min(ahead, 0.f), hi + margin + glm::max(ahead, 0.f));
   }
   if (c.moving_) {
     settling_.remove(c);
