@@ -3,7 +3,8 @@
 //   animation parameters, the auto-fire ray with a zombie under the crosshair, and the player's bullets in
 //   flight. The gun kills zombies as it would in play; each one killed is replaced between frames (outside
 //   the timing), so N hunt in every measured frame. The fit over N shows how the cost grows.
-// - the frame after N zombies are spawned at once (each zombie's first frame looks for the player);
+// - the frame after N zombies are spawned at once (each zombie's first frame looks for the player), and
+//   leaving a level of N zombies (the world torn down), each also per zombie, which stays level as N grows;
 // - a whole city level 0 with its own zombies on a fresh profile, as simulated seconds per wall second.
 
 #include <algorithm>
@@ -146,6 +147,19 @@ BENCHMARK(BM_LevelFrame)
     ->Unit(benchmark::kMicrosecond)
     ->Complexity();
 
+// The mean of `total` over the iterations as a share of the frame budget, and for each zombie: the same
+// at every size when the cost is linear in the zombies.
+void reportPerZombie(benchmark::State& state, int zombies, Clock::duration total) {
+  state.SetComplexityN(zombies);
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["frame_percent"] = frameShare(total) / runs;
+  state.counters["us_per_zombie"] = std::chrono::duration<double, std::micro>(total).count() / runs / zombies;
+}
+
+void spawnSizes(benchmark::internal::Benchmark* b) {
+  b->Arg(100)->Arg(1000)->Arg(3000)->Iterations(3)->Unit(benchmark::kMillisecond)->Complexity();
+}
+
 // The frame after N zombies appear at once, as a share of the frame budget.
 void BM_FrameAfterSpawn(benchmark::State& state) {
   const int zombies = static_cast<int>(state.range(0));
@@ -164,16 +178,30 @@ void BM_FrameAfterSpawn(benchmark::State& state) {
     level.world->step();
     state.ResumeTiming();
   }
-  state.SetComplexityN(zombies);
-  state.counters["frame_percent"] = frameShare(total) / static_cast<double>(state.iterations());
+  reportPerZombie(state, zombies, total);
 }
-BENCHMARK(BM_FrameAfterSpawn)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(3000)
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity();
+BENCHMARK(BM_FrameAfterSpawn)->Apply(spawnSizes);
+
+// Leaving a level with N zombies that have played a frame: the whole world torn down.
+void BM_LeaveLevel(benchmark::State& state) {
+  const int zombies = static_cast<int>(state.range(0));
+  Clock::duration total{};
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto level = std::make_unique<HuntingLevel>();
+    level->spawn(zombies);
+    level->world->stepFrames(2);
+    state.ResumeTiming();
+    const auto t0 = Clock::now();
+    level->world.reset();
+    total += Clock::now() - t0;
+    state.PauseTiming();
+    level.reset();
+    state.ResumeTiming();
+  }
+  reportPerZombie(state, zombies, total);
+}
+BENCHMARK(BM_LeaveLevel)->Apply(spawnSizes);
 
 // City level 0 with its own zombies, on a fresh profile (the map chosen, nothing else stored), run for two
 // minutes of game time without a player at the controls: "times_real_time" is simulated seconds per wall

@@ -89,6 +89,7 @@ class Component : public Tracked {
   SceneObject* object_ = nullptr;
   const TypeInfo* info_ = nullptr;
   ComponentClass* class_ = nullptr;  // the world's record of its class
+  size_t instanceSlot_ = 0;          // in its class's list of instances
   uint64_t order_ = 0;
   bool enabled_ = true;
   bool created_ = false;    // onCreate has run

@@ -159,12 +159,14 @@ SceneObject* World::find(std::string_view path) const {
 
 const std::vector<Component*>& World::instancesOf(const TypeInfo& info) const {
   static const std::vector<Component*> none;
+  closeInstanceGaps();
   auto it = instances_.find(&info);
   return it == instances_.end() ? none : it->second.instances;
 }
 
 const std::vector<const ComponentClass*>& World::classesOfBase(const void* key,
                                                                bool (*derives)(Component*)) const {
+  closeInstanceGaps();
   BaseClasses& known = derivesFrom_[key];
   for (; known.seen < classes_.size(); ++known.seen) known.untested.push_back(classes_[known.seen]);
   std::erase_if(known.untested, [&](const ComponentClass* c) {
@@ -279,7 +281,19 @@ void World::registerComponent(Component& c, const TypeInfo& info) {
   auto [it, added] = instances_.try_emplace(&info);
   if (added) classes_.push_back(&it->second);
   c.class_ = &it->second;
+  c.instanceSlot_ = it->second.instances.size();
   it->second.instances.push_back(&c);
+}
+
+void World::closeInstanceGaps() const {
+  for (ComponentClass* c : gappedClasses_) {
+    auto& list = c->instances;
+    const auto first = std::find(list.begin(), list.end(), nullptr);
+    list.erase(std::remove(first, list.end(), nullptr), list.end());
+    for (auto i = static_cast<size_t>(first - list.begin()); i < list.size(); ++i) list[i]->instanceSlot_ = i;
+    c->gaps = 0;
+  }
+  gappedClasses_.clear();
 }
 
 void World::unregisterComponent(Component& c) {
@@ -296,10 +310,11 @@ void World::unregisterComponent(Component& c) {
     }
     c.firstFrameQueued_ = false;
   }
-  // Destruction runs mostly newest first (teardown, scene switch), so search from the back.
-  auto& list = c.class_->instances;
-  if (auto it = std::find(list.rbegin(), list.rend(), &c); it != list.rend())
-    list.erase(std::next(it).base());
+  ComponentClass& cls = *c.class_;
+  if (c.instanceSlot_ < cls.instances.size() && cls.instances[c.instanceSlot_] == &c) {
+    cls.instances[c.instanceSlot_] = nullptr;
+    if (cls.gaps++ == 0) gappedClasses_.push_back(&cls);
+  }
 }
 
 void World::bringToLife(SceneObject& object) {
@@ -455,12 +470,18 @@ void World::markPendingDestroy(SceneObject& object) {
 }
 
 std::unique_ptr<SceneObject> World::detach(SceneObject& object) {
+  // Looked for from both ends at once: a level's teardown destroys its roots from the back, a cleared wave
+  // of zombies goes oldest first.
   auto take = [&](std::vector<std::unique_ptr<SceneObject>>& list) -> std::unique_ptr<SceneObject> {
-    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &object; });
-    if (it == list.end()) return nullptr;
-    auto owned = std::move(*it);
-    list.erase(it);
-    return owned;
+    for (size_t front = 0, back = list.size(); front < back; ++front) {
+      --back;
+      const size_t at = list[front].get() == &object ? front : back;
+      if (list[at].get() != &object) continue;
+      auto owned = std::move(list[at]);
+      list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
+      return owned;
+    }
+    return nullptr;
   };
   if (object.parent_) return take(object.parent_->children_);
   if (auto owned = take(roots_)) return owned;
@@ -655,6 +676,7 @@ SequenceId World::startSequence(Component& owner, Sequence sequence) {
   entry->handle = handle;
   SequenceEntry& e = *entry;
   sequences_.push_back(std::move(entry));
+  sequencesOf_[&owner].push_back(&e);
   resume(e);
   return e.id;
 }
@@ -668,9 +690,11 @@ bool World::resume(SequenceEntry& e) {
   runningSequence_ = outer;
   const bool finished = e.handle.done();
   if (finished || e.stopped) {
-    e.stopped = true;
-    e.handle.destroy();
-    e.handle = {};
+    endSequence(e);
+    if (e.handle) {
+      e.handle.destroy();
+      e.handle = {};
+    }
   }
   if (finished) {
     // A parent awaiting this sequence goes on in the same frame.
@@ -686,31 +710,38 @@ bool World::resume(SequenceEntry& e) {
   return finished;
 }
 
+void World::endSequence(SequenceEntry& e) {
+  if (e.stopped) return;
+  e.stopped = true;
+  ++stoppedSequences_;
+  if (auto it = sequencesOf_.find(e.owner); it != sequencesOf_.end()) {
+    std::erase(it->second, &e);
+    if (it->second.empty()) sequencesOf_.erase(it);
+  }
+  if (!e.running && e.handle) {
+    e.handle.destroy();
+    e.handle = {};
+  }
+}
+
 void World::stopSequence(SequenceId id) {
   for (auto& e : sequences_) {
-    if (e->id != id || e->stopped) continue;
-    e->stopped = true;
-    if (!e->running && e->handle) {
-      e->handle.destroy();
-      e->handle = {};
+    if (e->id == id && !e->stopped) {
+      endSequence(*e);
+      break;
     }
   }
-  if (!resuming_ && !runningSequence_) reapSequences();
+  if (!resuming_ && !runningSequence_) reapSome();
 }
 
 void World::stopSequencesOf(const Component& owner) {
   if (!owner.hadSequences_) return;
-  bool any = false;
-  for (auto& e : sequences_) {
-    if (e->owner != &owner || e->stopped) continue;
-    any = true;
-    e->stopped = true;
-    if (!e->running && e->handle) {
-      e->handle.destroy();
-      e->handle = {};
-    }
-  }
-  if (any && !resuming_ && !runningSequence_) reapSequences();
+  auto it = sequencesOf_.find(&owner);
+  if (it == sequencesOf_.end()) return;
+  const std::vector<SequenceEntry*> entries = std::move(it->second);
+  sequencesOf_.erase(it);
+  for (SequenceEntry* e : entries) endSequence(*e);
+  if (!resuming_ && !runningSequence_) reapSome();
 }
 
 bool World::isSequenceRunning(SequenceId id) const {
@@ -733,7 +764,7 @@ void World::resumeSequences() {
     SequenceEntry& e = *sequences_[i];
     if (e.stopped || !e.handle || e.running) continue;
     if (e.life.expired()) {
-      stopSequence(e.id);
+      endSequence(e);
       continue;
     }
     const Wait& w = e.handle.promise().wait;
@@ -763,7 +794,15 @@ void World::resumeSequences() {
 }
 
 void World::reapSequences() {
+  const size_t before = sequences_.size();
   std::erase_if(sequences_, [](const auto& e) { return e->stopped && !e->handle && !e->running; });
+  stoppedSequences_ -= before - sequences_.size();
+}
+
+// A level left with a thousand zombies stops a thousand sequences: each stop costs its own, and the list
+// is swept once the stopped ones are half of it.
+void World::reapSome() {
+  if (stoppedSequences_ >= 64 && stoppedSequences_ * 2 >= sequences_.size()) reapSequences();
 }
 
 // ---------------------------------------------------------------- scenes

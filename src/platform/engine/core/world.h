@@ -31,8 +31,9 @@ class Prefs;
 
 // The live components of one class in a world.
 struct ComponentClass {
-  std::vector<Component*> instances;  // in creation order
-  bool noFrame = false;               // the class has no per-frame step (found on the first visit of one)
+  std::vector<Component*> instances;  // in creation order; nullptr where one left until the next read
+  size_t gaps = 0;
+  bool noFrame = false;  // the class has no per-frame step (found on the first visit of one)
 };
 
 // What claimShared made of a component (see World::claimShared).
@@ -260,6 +261,9 @@ class World {
   };
 
   Component* sharedOf(const TypeInfo& info) const;
+  // Closes the gaps that destroyed components left in the lists of instances: many leave at once (a level
+  // left, a wave cleared), and each list is closed up once, when it is next read.
+  void closeInstanceGaps() const;
   // The classes whose components `derives` accepts, by first appearance; each tested once.
   const std::vector<const ComponentClass*>& classesOfBase(const void* key, bool (*derives)(Component*)) const;
 
@@ -304,6 +308,10 @@ class World {
   bool resume(SequenceEntry& e);
   SequenceId startChild(Component& owner, Sequence child);
   void reapSequences();
+  // Marks a sequence stopped and ends its coroutine unless it is running (it ends when it gives way).
+  void endSequence(SequenceEntry& e);
+  // Reaps once the stopped sequences are a good share of all.
+  void reapSome();
 
   WorldConfig config_;
   Log log_;
@@ -336,7 +344,8 @@ class World {
 
   uint64_t nextOrder_ = 1;
   std::unordered_map<const TypeInfo*, ComponentClass> instances_;
-  std::vector<const ComponentClass*> classes_;  // the records of instances_, by first appearance
+  std::vector<const ComponentClass*> classes_;          // the records of instances_, by first appearance
+  mutable std::vector<ComponentClass*> gappedClasses_;  // lists of instances with gaps
   // Per interface asked for by findObjectsOfBase (by the address of a key of its own): the classes that
   // derive from it.
   struct BaseClasses {
@@ -359,6 +368,10 @@ class World {
   uint64_t nextCall_ = 1;
 
   std::vector<std::unique_ptr<SequenceEntry>> sequences_;
+  // The sequences each component started that are not stopped yet, so that stopping them costs their
+  // number; stopped ones leave sequences_ once they are a good share of it.
+  std::unordered_map<const Component*, std::vector<SequenceEntry*>> sequencesOf_;
+  size_t stoppedSequences_ = 0;
   SequenceId nextSequence_ = 1;
   SequenceEntry* runningSequence_ = nullptr;
   bool resuming_ = false;  // inside the resume pass, which reaps once at its end

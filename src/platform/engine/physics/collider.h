@@ -118,6 +118,7 @@ class Collider : public Component {
   size_t triggerSlot_ = kNoSlot;
   size_t unseenSlot_ = kNoSlot;
   size_t settlingSlot_ = kNoSlot;
+  size_t movedSlot_ = kNoSlot;
 };
 
 // A box of `size` (full edge lengths) around `center`.

@@ -99,7 +99,7 @@ void Physics::remove(Collider& c) {
   young_.remove(c);
   triggers_.remove(c);
   unseen_.remove(c);
-  if (c.movedNow_) std::erase(movedNow_, &c);
+  movedNow_.remove(c);
   std::erase_if(contacts_, [&](const Contact& k) { return k.a.get() == &c || k.b.get() == &c; });
   std::erase_if(contactSet_, [&](const auto& p) { return p.first == &c || p.second == &c; });
 }
@@ -332,7 +332,7 @@ void Physics::moveBodies(World& world) {
 // What moved since the last frame: the colliders rebuilt since, compared with the version this phase saw
 // last. One that is not queryable now keeps its old version until it is.
 void Physics::takeSnapshots() {
-  for (Collider* c : movedNow_) c->movedNow_ = false;
+  for (Collider* c : movedNow_.items()) c->movedNow_ = false;
   movedNow_.clear();
   for (size_t i = 0; i < unseen_.items().size();) {
     Collider& c = *unseen_.items()[i];
@@ -342,7 +342,7 @@ void Physics::takeSnapshots() {
     }
     c.movedNow_ = c.versionAtFrameStart_ != 0 && c.versionAtFrameStart_ != c.shapeVersion_;
     c.versionAtFrameStart_ = c.shapeVersion_;
-    if (c.movedNow_) movedNow_.push_back(&c);
+    if (c.movedNow_) movedNow_.add(c);
     unseen_.remove(c);
   }
 }

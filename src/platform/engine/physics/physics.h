@@ -149,7 +149,7 @@ class Physics : public Service {
                                                        // at every query
   mutable ColliderList<&Collider::triggerSlot_> triggers_;
   mutable ColliderList<&Collider::unseenSlot_> unseen_;  // rebuilt since the contacts phase last looked
-  std::vector<Collider*> movedNow_;                      // moved between the last two frame starts
+  ColliderList<&Collider::movedSlot_> movedNow_;         // moved between the last two frame starts
   mutable std::vector<void*> found_;
   mutable std::vector<Collider*> candidates_;
   mutable std::vector<Collider*> deferred_;

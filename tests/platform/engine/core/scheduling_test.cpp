@@ -206,6 +206,37 @@ TEST_F(Scheduling, DestroyingTheOwnerDropsItsCallsAndSequences) {
   EXPECT_EQ(world.find("ticker"), nullptr);
 }
 
+// A horde's sequences: those of the destroyed, the stopped and the hidden end, every other one goes on, and
+// the owners keep their own when many around them end at once.
+TEST(SchedulingHorde, EndingManyOwnersSequencesLeavesTheOthersRunning) {
+  engine::World world;
+  std::vector<Ticker*> horde;
+  std::vector<engine::SequenceId> firsts;
+  for (int i = 0; i < 300; ++i) {
+    auto& t = world.createObject("z" + std::to_string(i)).add<Ticker>();
+    firsts.push_back(t.startSequence(t.frames(1000)));
+    t.startSequence(t.frames(1000));
+    horde.push_back(&t);
+  }
+  world.step();
+  // Oldest first, as a cleared wave goes; then one sequence stopped by its id and one zombie hidden.
+  for (int i = 0; i < 300; i += 2) world.destroy(horde[static_cast<size_t>(i)]->object());
+  world.step();
+  horde[1]->stopSequence(firsts[1]);
+  horde[3]->object().setActive(false);
+  EXPECT_EQ(world.runningSequenceCount(), 2u * 150 - 1 - 2);
+  std::vector<size_t> before;
+  for (int i = 1; i < 300; i += 2) before.push_back(horde[static_cast<size_t>(i)]->events.size());
+  world.step();
+  for (int i = 1, k = 0; i < 300; i += 2, ++k) {
+    SCOPED_TRACE(i);
+    const size_t steps = horde[static_cast<size_t>(i)]->events.size() - before[static_cast<size_t>(k)];
+    EXPECT_EQ(steps, i == 1 ? 1u : i == 3 ? 0u : 2u);
+  }
+  horde[5]->object().setActive(false);
+  EXPECT_EQ(world.runningSequenceCount(), 2u * 150 - 1 - 2 - 2);
+}
+
 // Writes down, by frame, its per-frame step, the end of a scaled wait and a delayed call.
 class Phases : public engine::Component {
  public:
