@@ -1,6 +1,7 @@
 #include "platform/engine/physics/bounds_tree.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <glm/common.hpp>
 
@@ -52,6 +53,57 @@ int BoundsTree::insert(glm::vec3 lo, glm::vec3 hi, void* item) {
   insertLeaf(leaf);
   ++leaves_;
   return leaf;
+}
+
+void BoundsTree::insertMany(const std::vector<Entry>& entries, std::vector<int>& leaves) {
+  leaves.clear();
+  if (entries.empty()) return;
+  for (const Entry& e : entries) {
+    const int leaf = allocate();
+    Node& n = nodes_[static_cast<size_t>(leaf)];
+    n.lo = e.lo;
+    n.hi = e.hi;
+    n.item = e.item;
+    leaves.push_back(leaf);
+  }
+  std::vector<int> order = leaves;
+  insertLeaf(buildBranch(order, 0, order.size()));
+  leaves_ += entries.size();
+}
+
+int BoundsTree::buildBranch(std::vector<int>& leaves, size_t from, size_t to) {
+  if (to - from == 1) return leaves[from];
+  glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+  for (size_t i = from; i < to; ++i) {
+    const Node& n = nodes_[static_cast<size_t>(leaves[i])];
+    const glm::vec3 centre = n.lo + n.hi;
+    lo = glm::min(lo, centre);
+    hi = glm::max(hi, centre);
+  }
+  const glm::vec3 extent = hi - lo;
+  const int axis = extent.x >= extent.y && extent.x >= extent.z ? 0 : extent.y >= extent.z ? 1 : 2;
+  const size_t mid = from + (to - from) / 2;
+  std::nth_element(leaves.begin() + static_cast<std::ptrdiff_t>(from),
+                   leaves.begin() + static_cast<std::ptrdiff_t>(mid),
+                   leaves.begin() + static_cast<std::ptrdiff_t>(to), [&](int a, int b) {
+                     const Node& na = nodes_[static_cast<size_t>(a)];
+                     const Node& nb = nodes_[static_cast<size_t>(b)];
+                     return na.lo[axis] + na.hi[axis] < nb.lo[axis] + nb.hi[axis];
+                   });
+  const int left = buildBranch(leaves, from, mid);
+  const int right = buildBranch(leaves, mid, to);
+  const int node = allocate();
+  Node& n = nodes_[static_cast<size_t>(node)];
+  const Node& l = nodes_[static_cast<size_t>(left)];
+  const Node& r = nodes_[static_cast<size_t>(right)];
+  n.lo = glm::min(l.lo, r.lo);
+  n.hi = glm::max(l.hi, r.hi);
+  n.left = left;
+  n.right = right;
+  n.height = 1 + std::max(l.height, r.height);
+  nodes_[static_cast<size_t>(left)].parent = node;
+  nodes_[static_cast<size_t>(right)].parent = node;
+  return node;
 }
 
 void BoundsTree::remove(int leaf) {
@@ -107,7 +159,7 @@ void BoundsTree::insertLeaf(int leaf) {
     p.parent = oldParent;
     p.lo = glm::min(s.lo, lo);
     p.hi = glm::max(s.hi, hi);
-    p.height = s.height + 1;
+    p.height = 1 + std::max(s.height, nodes_[static_cast<size_t>(leaf)].height);
     p.left = sibling;
     p.right = leaf;
   }

@@ -15,8 +15,17 @@ class BoundsTree {
  public:
   static constexpr int kNone = -1;
 
+  struct Entry {
+    glm::vec3 lo, hi;
+    void* item;
+  };
+
   // Adds a box; answers its handle.
   int insert(glm::vec3 lo, glm::vec3 hi, void* item);
+  // Adds many boxes at once (a wave of zombies): they are built into a branch of their own, split at the
+  // middle of their longest side, and the branch joins the tree as one box would. `leaves` receives each
+  // entry's handle.
+  void insertMany(const std::vector<Entry>& entries, std::vector<int>& leaves);
   void remove(int leaf);
   // Gives the leaf a new box.
   void update(int leaf, glm::vec3 lo, glm::vec3 hi);
@@ -48,6 +57,8 @@ class BoundsTree {
 
   int allocate();
   void release(int node);
+  // The branch over leaves[from, to): its node.
+  int buildBranch(std::vector<int>& leaves, size_t from, size_t to);
   void insertLeaf(int leaf);
   void removeLeaf(int leaf);
   // Refits the boxes and heights from `node` up to the root, rotating where one side grew too tall.

@@ -123,11 +123,20 @@ void Physics::sync() const {
   for (Collider* c : young_.items()) {
     if (c->valuesChanged()) markDirty(*c);
   }
+  // Colliders that join in numbers (a wave of zombies spawned at once) go into the moving tree together.
+  constexpr size_t kJoinTogether = 16;
+  gathering_ = dirty_.items().size() >= kJoinTogether;
   while (!dirty_.empty()) {
     Collider& c = *dirty_.items().back();
     dirty_.remove(c);
     rebuild(c);
   }
+  gathering_ = false;
+  if (joining_.empty()) return;
+  tree_.insertMany(joining_, joinedLeaves_);
+  for (size_t i = 0; i < joining_.size(); ++i)
+    static_cast<Collider*>(joining_[i].item)->leaf_ = joinedLeaves_[i];
+  joining_.clear();
 }
 
 void Physics::refresh(Collider& c) const {
@@ -158,7 +167,11 @@ void Physics::rebuild(Collider& c) const {
   // their boxes from all running out on the same frame.
   const glm::vec3 margin(c.moving_ ? kMargin * (1.f + spread(c.slot_)) : 0.f);
   if (c.leaf_ == BoundsTree::kNone) {
-    c.leaf_ = tree_.insert(lo - margin, hi + margin, &c);
+    if (gathering_) {
+      joining_.push_back({lo - margin, hi + margin, &c});
+    } else {
+      c.leaf_ = tree_.insert(lo - margin, hi + margin, &c);
+    }
   } else if (!tree_.contains(c.leaf_, lo, hi)) {
     // Twice as far ahead as the box went since it was made, so one walking on keeps its box for longer.
     const glm::vec3 went = 0.5f * (lo + hi - tree_.lo(c.leaf_) - tree_.hi(c.leaf_));

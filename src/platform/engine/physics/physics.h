@@ -155,6 +155,10 @@ class Physics : public Service {
   mutable std::vector<Collider*> deferred_;
   std::vector<PackedBoundsTree::Entry> stillEntries_;
   std::vector<int> stillPlaces_;
+  // While sync rebuilds many at once: the first boxes of those joining the moving tree, put in together.
+  mutable bool gathering_ = false;
+  mutable std::vector<BoundsTree::Entry> joining_;
+  mutable std::vector<int> joinedLeaves_;
 };
 
 }  // namespace engine

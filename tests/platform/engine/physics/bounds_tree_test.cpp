@@ -86,6 +86,66 @@ TEST(BoundsTreeTest, FindsWhatAScanFindsWhileBoxesJoinMoveAndLeave) {
   EXPECT_LE(tree.height(), 4 * static_cast<int>(std::log2(tree.size() + 1)));
 }
 
+// Waves of boxes join at once (a horde spawned together, once into an empty tree, then into a full one)
+// among boxes joining one at a time; then they walk and leave. Every query finds what a scan finds.
+TEST(BoundsTreeTest, WavesJoiningAtOnceAreFoundAsAScanFindsThem) {
+  std::mt19937 gen(11);
+  auto coordinate = [&](float reach) { return reach * (static_cast<float>(gen() % 20001) / 10000.f - 1.f); };
+  auto corner = [&](float reach) {
+    return glm::vec3(coordinate(reach), coordinate(reach), coordinate(reach));
+  };
+  BoundsTree tree;
+  std::vector<Box> boxes(1500);
+  std::vector<bool> in(boxes.size(), false);
+  auto check = [&](const char* when) {
+    for (int q = 0; q < 30; ++q) {
+      const glm::vec3 lo = corner(40.f), hi = lo + glm::vec3(static_cast<float>(gen() % 25));
+      std::vector<void*> found;
+      tree.overlapping(lo, hi, found);
+      std::sort(found.begin(), found.end());
+      ASSERT_EQ(found, overlappingByScan(boxes, in, lo, hi)) << when;
+    }
+    EXPECT_EQ(tree.size(), static_cast<size_t>(std::count(in.begin(), in.end(), true))) << when;
+  };
+  auto wave = [&](size_t from, size_t to, glm::vec3 around) {
+    std::vector<BoundsTree::Entry> entries;
+    for (size_t i = from; i < to; ++i) {
+      boxes[i].lo = around + corner(10.f);
+      boxes[i].hi = boxes[i].lo + glm::vec3(0.7f, 1.8f, 0.7f);
+      entries.push_back({boxes[i].lo, boxes[i].hi, &boxes[i]});
+      in[i] = true;
+    }
+    std::vector<int> leaves;
+    tree.insertMany(entries, leaves);
+    for (size_t i = from; i < to; ++i) boxes[i].leaf = leaves[i - from];
+  };
+  wave(0, 600, {0.f, 0.f, 0.f});
+  check("the first wave");
+  for (size_t i = 600; i < 700; ++i) {
+    boxes[i].lo = corner(40.f);
+    boxes[i].hi = boxes[i].lo + glm::vec3(2.f);
+    boxes[i].leaf = tree.insert(boxes[i].lo, boxes[i].hi, &boxes[i]);
+    in[i] = true;
+  }
+  wave(700, 1500, {20.f, 0.f, -15.f});
+  check("a second wave beside the first");
+  for (int round = 0; round < 3000; ++round) {
+    const size_t i = gen() % 1500;
+    if (!in[i]) continue;
+    if (round % 4 == 0) {
+      tree.remove(boxes[i].leaf);
+      in[i] = false;
+    } else {
+      const glm::vec3 step = corner(round % 2 ? 0.3f : 12.f);
+      boxes[i].lo += step;
+      boxes[i].hi += step;
+      tree.update(boxes[i].leaf, boxes[i].lo, boxes[i].hi);
+    }
+  }
+  check("after walking and leaving");
+  EXPECT_LE(tree.height(), 4 * static_cast<int>(std::log2(tree.size() + 1)));
+}
+
 // Built in one go from worlds of several kinds (scattered, stacked on one spot, flat, one box, none) with
 // some boxes taken out after: boxes, rays and the nearest box along a ray are found as a scan finds them.
 struct PackedCase {
