@@ -166,9 +166,13 @@ void NPC_Zombie_AI::CanSeeTarget() {}
 void NPC_Zombie_AI::setPose(bool idle, bool walk, bool attack) {
   engine::AnimationController* anim = animator.get();
   if (!anim) return;
-  anim->setBool("idle", idle);
-  anim->setBool("walk", walk);
-  anim->setBool("attack", attack);
+  if (pose_.of.get() != anim) {
+    pose_ = {anim, anim->boolId("idle", "setBool"), anim->boolId("walk", "setBool"),
+             anim->boolId("attack", "setBool")};
+  }
+  anim->setBool(pose_.idle, idle);
+  anim->setBool(pose_.walk, walk);
+  anim->setBool(pose_.attack, attack);
 }
 
 void NPC_Zombie_AI::AI_Idle() {

@@ -99,6 +99,12 @@ class NPC_Zombie_AI : public engine::Component, public shooter::ProjectileHitHan
   ZombieEvents* levelFor(std::string_view what);
   void countKill();
 
+  // The pose parameters of the animator they were looked up on, so that a frame's pose costs no search.
+  struct PoseIds {
+    engine::Ref<engine::AnimationController> of;
+    engine::AnimationController::ParameterId idle, walk, attack;
+  };
+  PoseIds pose_;
   // Set at death and never cleared: the level's re-targeting after a heal sets every zombie's hunting
   // flag, and a dead one must neither rise nor die a second time.
   bool dead_ = false;

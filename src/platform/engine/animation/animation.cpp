@@ -126,11 +126,26 @@ bool AnimationController::hasParameter(std::string_view name) const {
                      [&](const Parameter& p) { return p.name == name; });
 }
 
-void AnimationController::setBool(std::string_view name, bool value) {
-  Parameter* p = parameter(name, false, "setBool");
+AnimationController::ParameterId AnimationController::boolId(std::string_view name,
+                                                             std::string_view use) const {
+  const Parameter* p = parameter(name, false, use);
+  return {p ? static_cast<int>(p - parameters_.data()) : -1};
+}
+
+void AnimationController::assignBool(Parameter* p, bool value) {
   if (!p || p->value == value) return;
   p->value = value;
   changed();
+}
+
+void AnimationController::setBool(std::string_view name, bool value) {
+  assignBool(parameter(name, false, "setBool"), value);
+}
+
+void AnimationController::setBool(ParameterId id, bool value) {
+  if (id.index < 0 || static_cast<size_t>(id.index) >= parameters_.size()) return;
+  Parameter& p = parameters_[static_cast<size_t>(id.index)];
+  if (!p.isTrigger) assignBool(&p, value);
 }
 
 bool AnimationController::getBool(std::string_view name) const {

@@ -56,8 +56,17 @@ class AnimationController final : public Component {
   void addEvent(std::string_view state, float atSeconds, std::string operation);
 
   // --- parameters
+  // A bool parameter looked up once, for a caller that sets it every frame. Parameters are never removed,
+  // so an id stays good for the controller that gave it.
+  struct ParameterId {
+    int index = -1;
+  };
   bool hasParameter(std::string_view name) const;
+  // The id of bool parameter `name`; with an error line naming `use`, an id of none when there is none.
+  ParameterId boolId(std::string_view name, std::string_view use = "boolId") const;
   void setBool(std::string_view name, bool value);
+  // An id of none (its look-up said why) changes nothing.
+  void setBool(ParameterId id, bool value);
   bool getBool(std::string_view name) const;
   void setTrigger(std::string_view name);
   void resetTrigger(std::string_view name);
@@ -111,6 +120,7 @@ class AnimationController final : public Component {
     uint64_t quietVersion = 0;
   };
 
+  void assignBool(Parameter* p, bool value);
   Parameter* parameter(std::string_view name, bool wantTrigger, std::string_view use);
   const Parameter* parameter(std::string_view name, bool wantTrigger, std::string_view use) const;
   int stateIndex(std::string_view name) const;

@@ -196,6 +196,35 @@ TEST_F(AnimationTest, UnknownNamesAreReportedAndChangeNothing) {
   EXPECT_TRUE(body.strikes.empty());
 }
 
+TEST_F(AnimationTest, AnIdLookedUpOnceSetsItsBoolAndAnIdOfNoneChangesNothing) {
+  const AnimationController::ParameterId walk = anim.boolId("walk");
+  world.step();
+  anim.setBool(walk, true);
+  EXPECT_TRUE(anim.getBool("walk"));
+  world.step();
+  EXPECT_EQ(anim.currentState(), "Walk");
+  anim.setBool(walk, false);
+  world.step();
+  EXPECT_EQ(anim.currentState(), "Idle");
+
+  anim.addTrigger("roar");
+  const size_t before = errors();
+  const AnimationController::ParameterId none = anim.boolId("run");
+  const AnimationController::ParameterId trigger = anim.boolId("roar");
+  EXPECT_EQ(errors(), before + 2);
+  // An id given by another controller that has more parameters than this one.
+  AnimationController& small = world.createObject("small").add<AnimationController>();
+  small.addBool("walk");
+  for (const AnimationController::ParameterId id : {none, trigger, anim.boolId("death")}) {
+    small.setBool(id, true);
+    anim.setBool(id, true);
+  }
+  EXPECT_FALSE(anim.isTriggerSet("roar"));
+  EXPECT_FALSE(small.getBool("walk"));
+  EXPECT_TRUE(anim.getBool("death"));
+  EXPECT_EQ(errors(), before + 2);
+}
+
 // Removes its object when a clip says so.
 class Remover : public engine::Component {
  public:
