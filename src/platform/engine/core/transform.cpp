@@ -42,6 +42,12 @@ glm::mat4 localMatrix(glm::vec3 p, glm::quat r, glm::vec3 s) {
   return m;
 }
 
+// The last column of a * b for two places, from b's last column.
+glm::vec4 placeColumn(const glm::mat4& a, const glm::vec4& b3) {
+  return glm::vec4(
+      glm::vec3(a[0]) * b3[0] + glm::vec3(a[1]) * b3[1] + glm::vec3(a[2]) * b3[2] + glm::vec3(a[3]), 1.f);
+}
+
 // a * b for two places (bottom rows 0, 0, 0, 1): the same sums in the same order as the full product,
 // without the terms that are always zero.
 glm::mat4 placeProduct(const glm::mat4& a, const glm::mat4& b) {
@@ -51,9 +57,7 @@ glm::mat4 placeProduct(const glm::mat4& a, const glm::mat4& b) {
         glm::vec3(a[0]) * b[i][0] + glm::vec3(a[1]) * b[i][1] + glm::vec3(a[2]) * b[i][2];
     m[i] = glm::vec4(column, 0.f);
   }
-  m[3] = glm::vec4(
-      glm::vec3(a[0]) * b[3][0] + glm::vec3(a[1]) * b[3][1] + glm::vec3(a[2]) * b[3][2] + glm::vec3(a[3]),
-      1.f);
+  m[3] = placeColumn(a, b[3]);
   return m;
 }
 
@@ -66,10 +70,19 @@ void Transform::refresh() const {
   if (!localStale_ && (!parent || parent->version_ == seenParentVersion_)) return;
   if (localStale_) {
     local_ = localMatrix(localPosition_, localRotation_, localScale_);
+    localIsShift_ = localRotation_ == glm::quat(1.f, 0.f, 0.f, 0.f) && localScale_ == glm::vec3(1.f);
     localStale_ = false;
   }
-  world_ = parent ? placeProduct(parent->world_, local_) : local_;
-  worldRotation_ = parent ? parent->worldRotation_ * localRotation_ : localRotation_;
+  if (!parent) {
+    world_ = local_;
+  } else if (localIsShift_) {
+    // A hit zone or a bone placed on its parent without a turn or a scale: the parent's axes as they are.
+    world_ = parent->world_;
+    world_[3] = placeColumn(parent->world_, local_[3]);
+  } else {
+    world_ = placeProduct(parent->world_, local_);
+  }
+  rotationStale_ = true;
   seenParentVersion_ = parent ? parent->version_ : 0;
   ++version_;
 }
@@ -81,8 +94,13 @@ glm::vec3 Transform::position() const {
 }
 
 glm::quat Transform::rotation() const {
-  if (!owner_.parent()) return localRotation_;
+  const SceneObject* parent = owner_.parent();
+  if (!parent) return localRotation_;
   refresh();
+  if (rotationStale_) {
+    worldRotation_ = parent->transform().rotation() * localRotation_;
+    rotationStale_ = false;
+  }
   return worldRotation_;
 }
 

@@ -56,10 +56,12 @@ class Transform {
   glm::vec3 localScale_{1.f};
 
   mutable bool localStale_ = true;
+  mutable bool localIsShift_ = true;   // no turn and no scale: local_ only moves
+  mutable bool rotationStale_ = true;  // worldRotation_ is made when asked for
   mutable glm::mat4 local_{1.f};
   mutable glm::mat4 world_{1.f};
   mutable glm::quat worldRotation_{1.f, 0.f, 0.f, 0.f};
-  mutable uint64_t version_ = 0;            // counts the remakes of world_ and worldRotation_
+  mutable uint64_t version_ = 0;            // counts the remakes of world_
   mutable uint64_t seenParentVersion_ = 0;  // the parent's version they were made from
 };
 
