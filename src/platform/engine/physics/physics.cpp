@@ -335,6 +335,8 @@ void Physics::moveBodies(World& world) {
   for (Component* c : world.instancesOf(typeInfo<RigidBody>())) {
     auto* body = static_cast<RigidBody*>(c);
     if (body->isKinematic || !body->isActiveAndEnabled() || body->object().isPendingDestroy()) continue;
+    // A body at rest without gravity on a root object stays where it is (a zombie's, moved by its agent).
+    if (!body->useGravity && body->velocity == glm::vec3(0.f) && !body->object().parent()) continue;
     if (auto* agent = body->object().get<NavAgent>(); agent && agent->isActiveAndEnabled()) continue;
     if (body->useGravity) body->velocity += gravity * dt;
     Transform& t = body->transform();
