@@ -122,6 +122,7 @@ PrefsDb::Open PrefsDb::open(const std::string& path, int waitMs) {
   sqlite3_busy_timeout(db_, 0);
   logFrames_ = 0;
   sqlite3_wal_hook(db_, &onCommit, this);
+  keepReading();
   return Open::Ok;
 }
 
@@ -218,8 +219,11 @@ bool PrefsDb::checkpoint(bool truncate) {
   if (!db_) return false;
   int frames = 0;
   int moved = 0;
+  // A checkpoint needs the connection outside any transaction.
+  stopReading();
   const int rc = sqlite3_wal_checkpoint_v2(
       db_, "main", truncate ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_PASSIVE, &frames, &moved);
+  keepReading();
   if (rc != SQLITE_OK) {
     noteFailure(rc);
     return false;
@@ -280,26 +284,40 @@ PrefsDb::Open PrefsDb::load(const RowFn& onRow, const BadRowFn& onBadRow) {
   return Open::Ok;
 }
 
+namespace {
+
+void bindRow(sqlite3_stmt* stmt, std::string_view key, const PrefsValue& value) {
+  sqlite3_bind_text(stmt, 1, textOf(key), static_cast<int>(key.size()), SQLITE_STATIC);
+  sqlite3_bind_int(stmt, 2, static_cast<int>(value.index()));
+  if (const int* i = std::get_if<int>(&value)) {
+    sqlite3_bind_int(stmt, 3, *i);
+  } else if (const float* f = std::get_if<float>(&value)) {
+    if (std::isnan(*f)) {
+      sqlite3_bind_null(stmt, 3);
+    } else {
+      sqlite3_bind_double(stmt, 3, static_cast<double>(*f));
+    }
+  } else {
+    const std::string& s = std::get<std::string>(value);
+    sqlite3_bind_text(stmt, 3, textOf(s), static_cast<int>(s.size()), SQLITE_STATIC);
+  }
+}
+
+}  // namespace
+
 bool PrefsDb::write(std::string_view key, const PrefsValue* value) {
   if (!db_) return false;
-  sqlite3_stmt* stmt = value ? upsert_ : erase_;
-  sqlite3_bind_text(stmt, 1, textOf(key), static_cast<int>(key.size()), SQLITE_STATIC);
-  if (value) {
-    sqlite3_bind_int(stmt, 2, static_cast<int>(value->index()));
-    if (const int* i = std::get_if<int>(value)) {
-      sqlite3_bind_int(stmt, 3, *i);
-    } else if (const float* f = std::get_if<float>(value)) {
-      if (std::isnan(*f)) {
-        sqlite3_bind_null(stmt, 3);
-      } else {
-        sqlite3_bind_double(stmt, 3, static_cast<double>(*f));
-      }
-    } else {
-      const std::string& s = std::get<std::string>(*value);
-      sqlite3_bind_text(stmt, 3, textOf(s), static_cast<int>(s.size()), SQLITE_STATIC);
-    }
+  if (!value) {
+    sqlite3_bind_text(erase_, 1, textOf(key), static_cast<int>(key.size()), SQLITE_STATIC);
+    return step(erase_);
   }
-  return step(stmt);
+  // Most sets change a key that is stored already: a plain update of its row is the shortest way there.
+  // A key not stored yet updates nothing (and writes nothing), and is then inserted.
+  bindRow(update_, key, *value);
+  if (!step(update_)) return false;
+  if (sqlite3_changes(db_) > 0) return true;
+  bindRow(upsert_, key, *value);
+  return step(upsert_);
 }
 
 bool PrefsDb::begin() {
@@ -370,8 +388,19 @@ bool PrefsDb::prepareStatements() {
              "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
              "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
              &upsert_) &&
-         prepare("DELETE FROM prefs WHERE key = ?1", &erase_) && prepare("BEGIN IMMEDIATE", &begin_) &&
-         prepare("COMMIT", &commit_) && prepare("ROLLBACK", &rollback_);
+         prepare("UPDATE prefs SET kind = ?2, value = ?3 WHERE key = ?1", &update_) &&
+         prepare("PRAGMA schema_version", &reader_) && prepare("DELETE FROM prefs WHERE key = ?1", &erase_) &&
+         prepare("BEGIN IMMEDIATE", &begin_) && prepare("COMMIT", &commit_) &&
+         prepare("ROLLBACK", &rollback_);
+}
+
+void PrefsDb::keepReading() {
+  // Without it sets still work, each in a transaction of its own making.
+  if (sqlite3_step(reader_) != SQLITE_ROW) sqlite3_reset(reader_);
+}
+
+void PrefsDb::stopReading() {
+  if (reader_) sqlite3_reset(reader_);
 }
 
 bool PrefsDb::exec(const char* sql) {
@@ -405,7 +434,7 @@ void PrefsDb::noteFailure(int rc) {
 }
 
 void PrefsDb::close() {
-  for (sqlite3_stmt** stmt : {&upsert_, &erase_, &begin_, &commit_, &rollback_}) {
+  for (sqlite3_stmt** stmt : {&reader_, &upsert_, &update_, &erase_, &begin_, &commit_, &rollback_}) {
     sqlite3_finalize(*stmt);
     *stmt = nullptr;
   }

@@ -78,6 +78,9 @@ class PrefsDb {
   bool convertPageSize();
   static int onCommit(void* self, sqlite3* db, const char* schema, int pages);
   bool prepareStatements();
+  // Keeps the connection reading between sets (see reader_); stopReading lets go, for a checkpoint.
+  void keepReading();
+  void stopReading();
   bool exec(const char* sql);
   bool prepare(const char* sql, sqlite3_stmt** stmt);
   bool step(sqlite3_stmt* stmt);
@@ -85,7 +88,12 @@ class PrefsDb {
   void close();
 
   sqlite3* db_ = nullptr;
+  // Left paused at its row, it keeps a read transaction open: a set then only turns it into a write and
+  // back, instead of starting and ending one around each commit. It holds no table's cursor, so writes
+  // have none to move.
+  sqlite3_stmt* reader_ = nullptr;
   sqlite3_stmt* upsert_ = nullptr;
+  sqlite3_stmt* update_ = nullptr;
   sqlite3_stmt* erase_ = nullptr;
   sqlite3_stmt* begin_ = nullptr;
   sqlite3_stmt* commit_ = nullptr;
