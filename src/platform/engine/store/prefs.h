@@ -22,9 +22,9 @@ class Log;
 class PrefsDb;
 
 struct PrefsOptions {
-  // Length of the write-ahead log, in pages of about 1 KB, past which a set moves the log into the file
-  // before it returns (about a millisecond). Only a long burst of sets with no quiet moment between
-  // reaches it; it bounds the log's file whatever the rate.
+  // Length of the write-ahead log, in pages (PrefsDb::kPageSize bytes each), past which a set moves the log
+  // into the file before it returns (about a millisecond). Only a long burst of sets with no quiet moment
+  // between reaches it; it bounds the log's file whatever the rate.
   int checkpointPages = 2000;
   // Length past which a quiet moment (checkpointIfDue) moves the log into the file: about once a
   // second at ten times a level's rate of sets, and never in a level at its own rate.

@@ -17,8 +17,10 @@ namespace engine {
 // other connection can then move the log into the file, so this one checkpoints, when its owner says.
 class PrefsDb {
  public:
-  // Pages of new profiles, and of older ones converted at open: small pages make a set write little.
-  static constexpr int kPageSize = 1024;
+  // Pages of new profiles, and of older ones converted at open: small pages make a set write little (a
+  // set writes one page to the log, and sums it for the log's checksum). A row of the game's (a short key
+  // and a number or a short text) fits in a page many times over.
+  static constexpr int kPageSize = 512;
 
   enum class Open {
     Ok,

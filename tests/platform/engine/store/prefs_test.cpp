@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -756,32 +757,44 @@ TEST_F(PrefsFileTest, QuietMomentsCheckpointAndSetsAtAGamesRateNeverDo) {
 }
 
 TEST_F(PrefsFileTest, AProfileWithLargerPagesIsConvertedAndKeepsItsValues) {
-  {
-    RawDb old(path_);
-    ASSERT_EQ(old.exec("PRAGMA page_size=4096; PRAGMA journal_mode=WAL; CREATE TABLE prefs (key TEXT PRIMARY "
-                       "KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID; INSERT INTO prefs VALUES "
-                       "('TotalCoins', 0, 1200), ('Name', 2, 'Player1'), ('sentivitySliderValue', 1, 0.5)"),
-              SQLITE_OK);
-    ASSERT_EQ(old.integer("PRAGMA page_size"), 4096);
-  }
-  {
+  // Profiles of the first releases had 4 KB pages, those of the next ones 1 KB.
+  for (const int oldPageSize : {4096, 1024}) {
+    SCOPED_TRACE(oldPageSize);
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path_ + suffix);
+    log_.memory().clear();
+    {
+      RawDb old(path_);
+      ASSERT_EQ(
+          old.exec(fmt::format("PRAGMA page_size={}; PRAGMA journal_mode=WAL; CREATE TABLE prefs (key TEXT "
+                               "PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value) WITHOUT ROWID; INSERT "
+                               "INTO prefs VALUES ('TotalCoins', 0, 1200), ('Name', 2, 'Player1'), "
+                               "('sentivitySliderValue', 1, 0.5)",
+                               oldPageSize)
+                       .c_str()),
+          SQLITE_OK);
+      ASSERT_EQ(old.integer("PRAGMA page_size"), oldPageSize);
+    }
+    {
+      auto prefs = open();
+      EXPECT_EQ(prefs->getInt("TotalCoins"), 1200);
+      EXPECT_EQ(prefs->getString("Name"), "Player1");
+      EXPECT_EQ(prefs->getFloat("sentivitySliderValue"), 0.5f);
+      EXPECT_TRUE(
+          logged(log_, LogLevel::Info,
+                 fmt::format("from {}-byte to {}-byte pages", oldPageSize, engine::PrefsDb::kPageSize)));
+      prefs->setInt("TotalCoins", 1300);
+    }
+    {
+      RawDb converted(path_);
+      EXPECT_EQ(converted.integer("PRAGMA page_size"), engine::PrefsDb::kPageSize);
+      EXPECT_EQ(converted.integer("SELECT value FROM prefs WHERE key = 'TotalCoins'"), 1300);
+    }
+    log_.memory().clear();
     auto prefs = open();
-    EXPECT_EQ(prefs->getInt("TotalCoins"), 1200);
     EXPECT_EQ(prefs->getString("Name"), "Player1");
-    EXPECT_EQ(prefs->getFloat("sentivitySliderValue"), 0.5f);
-    EXPECT_TRUE(logged(log_, LogLevel::Info, "from 4096-byte to 1024-byte pages"));
-    prefs->setInt("TotalCoins", 1300);
+    EXPECT_FALSE(logged(log_, LogLevel::Info, "converted"));
+    EXPECT_EQ(errors(log_), std::vector<std::string>{});
   }
-  {
-    RawDb converted(path_);
-    EXPECT_EQ(converted.integer("PRAGMA page_size"), engine::PrefsDb::kPageSize);
-    EXPECT_EQ(converted.integer("SELECT value FROM prefs WHERE key = 'TotalCoins'"), 1300);
-  }
-  log_.memory().clear();
-  auto prefs = open();
-  EXPECT_EQ(prefs->getString("Name"), "Player1");
-  EXPECT_FALSE(logged(log_, LogLevel::Info, "converted"));
-  EXPECT_EQ(errors(log_), std::vector<std::string>{});
 }
 
 // The file may take no more bytes (a full disk) while the game runs.
