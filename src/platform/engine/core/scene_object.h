@@ -134,8 +134,9 @@ class SceneObject : public Tracked {
   bool live_ = false;               // lifecycle steps run (false while a scene or template is being built)
   bool pendingDestroy_ = false;
   bool destroying_ = false;
-  size_t tagSlot_ = 0;  // place in the world's list of objects with this tag
-  bool moved_ = false;  // in the world's list of moved objects, at movedSlot_
+  size_t tagSlot_ = 0;   // place in the world's list of objects with this tag
+  size_t rootSlot_ = 0;  // place in the world's list of roots when a root (a hint, checked before use)
+  bool moved_ = false;   // in the world's list of moved objects, at movedSlot_
   size_t movedSlot_ = 0;
   uint64_t flushSeen_ = 0;                 // the world's flush of moves that last told this object
   std::vector<Component*> placeWatchers_;  // components told when this object's place changes

@@ -42,8 +42,8 @@ World::World(WorldConfig config) : config_(std::move(config)), random_(config_.s
 }
 
 World::~World() {
-  while (!roots_.empty()) destroyNow(*roots_.back());
-  while (!kept_.empty()) destroyNow(*kept_.back());
+  destroyAll(roots_);
+  destroyAll(kept_);
   for (auto& e : sequences_) {
     if (e->handle) e->handle.destroy();
   }
@@ -58,6 +58,7 @@ SceneObject& World::createObject(std::string name, SceneObject* parent) {
   if (parent) return parent->createChild(std::move(name));
   roots_.push_back(std::make_unique<SceneObject>(*this, std::move(name), nullptr));
   SceneObject& object = *roots_.back();
+  object.rootSlot_ = roots_.size() - 1;
   if (building_ == 0) {
     object.live_ = true;
     object.activeInHierarchy_ = object.activeSelf_;
@@ -93,6 +94,7 @@ void World::keepAcrossLoads(SceneObject& object) {
   SceneObject& root = object.root();
   auto it = std::find_if(roots_.begin(), roots_.end(), [&](const auto& r) { return r.get() == &root; });
   if (it == roots_.end()) return;  // already kept
+  root.rootSlot_ = kept_.size();
   kept_.push_back(std::move(*it));
   roots_.erase(it);
 }
@@ -120,6 +122,7 @@ bool World::reparent(SceneObject& object, SceneObject* parent, bool keepWorldPla
   if (parent) {
     parent->children_.push_back(std::move(owned));
   } else {
+    object.rootSlot_ = roots_.size();
     roots_.push_back(std::move(owned));
   }
   if (keepWorldPlace) {
@@ -148,6 +151,7 @@ SceneObject* World::find(std::string_view path) const {
   size_t slash = path.find('/');
   std::string_view first = path.substr(0, slash);
   std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  closeRootGaps();
   for (const auto* list : {&roots_, &kept_}) {
     for (const auto& root : *list) {
       if (root->name() != first) continue;
@@ -470,22 +474,53 @@ void World::markPendingDestroy(SceneObject& object) {
 }
 
 std::unique_ptr<SceneObject> World::detach(SceneObject& object) {
-  // Looked for from both ends at once: a level's teardown destroys its roots from the back, a cleared wave
-  // of zombies goes oldest first.
-  auto take = [&](std::vector<std::unique_ptr<SceneObject>>& list) -> std::unique_ptr<SceneObject> {
-    for (size_t front = 0, back = list.size(); front < back; ++front) {
-      --back;
-      const size_t at = list[front].get() == &object ? front : back;
-      if (list[at].get() != &object) continue;
-      auto owned = std::move(list[at]);
-      list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
-      return owned;
+  // Found at the place a root was given, or looked for from both ends at once: a level's teardown destroys
+  // its roots from the back, a cleared wave of zombies goes oldest first.
+  auto take = [&](std::vector<std::unique_ptr<SceneObject>>& list, bool gap) -> std::unique_ptr<SceneObject> {
+    size_t at = object.rootSlot_;
+    if (at >= list.size() || list[at].get() != &object) {
+      at = list.size();
+      for (size_t front = 0, back = list.size(); front < back && at == list.size(); ++front) {
+        --back;
+        if (list[front].get() == &object) {
+          at = front;
+        } else if (list[back].get() == &object) {
+          at = back;
+        }
+      }
+      if (at == list.size()) return nullptr;
     }
-    return nullptr;
+    auto owned = std::move(list[at]);
+    if (gap) {
+      rootGaps_ = true;
+    } else {
+      list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    return owned;
   };
-  if (object.parent_) return take(object.parent_->children_);
-  if (auto owned = take(roots_)) return owned;
-  return take(kept_);
+
+  if (object.parent_) return take(object.parent_->children_, false);
+  if (auto owned = take(roots_, sweeping_ > 0)) return owned;
+  return take(kept_, sweeping_ > 0);
+}
+
+void World::destroyAll(std::vector<std::unique_ptr<SceneObject>>& list) {
+  while (!list.empty()) {
+    if (SceneObject* last = list.back().get()) {
+      destroyNow(*last);
+    } else {
+      list.pop_back();
+    }
+  }
+}
+
+void World::closeRootGaps() const {
+  if (!rootGaps_) return;
+  for (auto* list : {&roots_, &kept_}) {
+    std::erase(*list, nullptr);
+    for (size_t i = 0; i < list->size(); ++i) (*list)[i]->rootSlot_ = i;
+  }
+  rootGaps_ = false;
 }
 
 void World::destroyNow(SceneObject& object) {
@@ -594,6 +629,7 @@ void World::runTimedRemovals() {
 }
 
 void World::destroyMarked() {
+  ++sweeping_;
   while (!pendingDestroy_.empty()) {
     std::vector<Ref<SceneObject>> batch;
     batch.swap(pendingDestroy_);
@@ -601,6 +637,8 @@ void World::destroyMarked() {
       if (SceneObject* o = ref.get()) destroyNow(*o);
     }
   }
+  --sweeping_;
+  closeRootGaps();
 }
 
 // ---------------------------------------------------------------- delayed calls
@@ -899,7 +937,7 @@ void World::switchScene(const SceneInfo& scene) {
   // A scene load is a quiet moment for the store.
   prefs_->checkpoint();
   for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->onSceneUnload(*this);
-  while (!roots_.empty()) destroyNow(*roots_.back());
+  destroyAll(roots_);
   std::erase_if(timedRemovals_, [](const TimedRemoval& r) { return !r.object; });
   current_ = SceneInfo{scene.index, scene.name, {}};
   ++building_;

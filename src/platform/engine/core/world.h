@@ -83,8 +83,14 @@ class World {
   void keepAcrossLoads(SceneObject& object);
   bool reparent(SceneObject& object, SceneObject* parent, bool keepWorldPlace);
 
-  const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
-  const std::vector<std::unique_ptr<SceneObject>>& keptRoots() const { return kept_; }
+  const std::vector<std::unique_ptr<SceneObject>>& roots() const {
+    closeRootGaps();
+    return roots_;
+  }
+  const std::vector<std::unique_ptr<SceneObject>>& keptRoots() const {
+    closeRootGaps();
+    return kept_;
+  }
   // By path from a root of the running scene or of the kept objects ("Canvas/PausePanel/ResumeButton").
   SceneObject* find(std::string_view path) const;
 
@@ -293,6 +299,11 @@ class World {
   void queueFirstFrame(Component& c);
 
   void destroyNow(SceneObject& object);
+  // Destroys the roots of the list, newest first.
+  void destroyAll(std::vector<std::unique_ptr<SceneObject>>& list);
+  // While the marked objects are destroyed, a root leaves a gap in its list (a cleared wave goes oldest
+  // first, and closing each gap at once would move every root behind it); the lists close up after.
+  void closeRootGaps() const;
   void markPendingDestroy(SceneObject& object);
   std::unique_ptr<SceneObject> detach(SceneObject& object);
 
@@ -338,8 +349,10 @@ class World {
   std::vector<SceneObject*> movedBatch_;  // the list being flushed, kept for its storage
   uint64_t flushes_ = 0;
 
-  std::vector<std::unique_ptr<SceneObject>> roots_;
-  std::vector<std::unique_ptr<SceneObject>> kept_;
+  mutable std::vector<std::unique_ptr<SceneObject>> roots_;  // nullptr in a gap (see closeRootGaps)
+  mutable std::vector<std::unique_ptr<SceneObject>> kept_;
+  int sweeping_ = 0;  // > 0 while destroyMarked runs
+  mutable bool rootGaps_ = false;
   int building_ = 0;  // > 0 while a scene or template is being built: lifecycle steps wait
 
   uint64_t nextOrder_ = 1;

@@ -1,3 +1,4 @@
+#include <cctype>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -141,6 +142,39 @@ TEST(Lifecycle, FindByTagFollowsCreationRetaggingActivityAndDestruction) {
   for (int i = 0; i < 299; ++i) world.destroyImmediate(*zombies[static_cast<size_t>(i)]);
   EXPECT_EQ(tagged("Enemy"), (Names{"last"}));
   EXPECT_EQ(world.findWithTag("Player"), &a);
+}
+
+// Looks at the roots of the scene from its destruction step.
+class RootCounter : public engine::Component {
+ public:
+  static constexpr std::string_view kType = "RootCounter";
+  std::vector<std::string>* seen = nullptr;
+
+ protected:
+  void onDestroy() override {
+    std::string names;
+    for (const auto& root : world().roots()) names += root->name();
+    seen->push_back(names);
+  }
+};
+
+// A wave cleared in one frame, oldest first, with the rest of the scene around it: each destruction step
+// sees the roots still there, in their order, and so does the scene after.
+TEST(Lifecycle, AClearedWaveLeavesTheOtherRootsInTheirOrder) {
+  std::vector<std::string> seen;
+  engine::World world;
+  for (const char* name : {"a", "1", "b", "2", "3", "c"}) {
+    auto& o = world.createObject(name);
+    if (std::isdigit(static_cast<unsigned char>(name[0]))) o.add<RootCounter>().seen = &seen;
+  }
+  world.step();
+  for (const char* name : {"1", "2", "3"}) world.destroy(*world.find(name));
+  world.step();
+  EXPECT_EQ(seen, (std::vector<std::string>{"a1b23c", "ab23c", "ab3c"}));
+  std::string names;
+  for (const auto& root : world.roots()) names += root->name();
+  EXPECT_EQ(names, "abc");
+  EXPECT_EQ(world.find("c")->name(), "c");
 }
 
 TEST(Lifecycle, TemplatesInstantiateAtAPlaceAndComeToLife) {
