@@ -14,7 +14,7 @@ class World;
 
 // A perspective view from its object along the object's forward axis (+Z), up along its +Y.
 // Viewport points run from (0, 0) at the bottom left of the screen to (1, 1) at the top right.
-class Camera : public Component {
+class Camera final : public Component {
  public:
   static constexpr std::string_view kType = "Camera";
 

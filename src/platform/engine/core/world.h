@@ -178,20 +178,23 @@ class World {
   // The platform service of type S, created on first use; lives as long as the world.
   template <typename S>
   S& service() {
-    auto it = services_.find(std::type_index(typeid(S)));
-    if (it == services_.end()) {
-      auto s = std::make_unique<S>(*this);
-      S& ref = *s;
-      serviceOrder_.push_back(s.get());
-      services_.emplace(std::type_index(typeid(S)), std::move(s));
-      return ref;
+    const void* key = serviceKey<S>();
+    for (const OwnedService& owned : services_) {
+      if (owned.key == key) return static_cast<S&>(*owned.service);
     }
-    return static_cast<S&>(*it->second);
+    auto s = std::make_unique<S>(*this);
+    S& ref = *s;
+    serviceOrder_.push_back(s.get());
+    services_.push_back({key, std::move(s)});
+    return ref;
   }
   template <typename S>
   S* findService() const {
-    auto it = services_.find(std::type_index(typeid(S)));
-    return it == services_.end() ? nullptr : static_cast<S*>(it->second.get());
+    const void* key = serviceKey<S>();
+    for (const OwnedService& owned : services_) {
+      if (owned.key == key) return static_cast<S*>(owned.service.get());
+    }
+    return nullptr;
   }
 
   // --- shared instances
@@ -399,7 +402,18 @@ class World {
   std::unordered_map<const TypeInfo*, Ref<Component>> shared_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> records_;
 
-  std::unordered_map<std::type_index, std::unique_ptr<Service>> services_;
+  // A world has a handful of services, some asked for every frame: a short list searched by the address
+  // of a per-type constant beats hashing the type's name.
+  template <typename S>
+  static const void* serviceKey() {
+    static const char key = 0;
+    return &key;
+  }
+  struct OwnedService {
+    const void* key;
+    std::unique_ptr<Service> service;
+  };
+  std::vector<OwnedService> services_;
   std::vector<Service*> serviceOrder_;
 };
 

@@ -16,7 +16,7 @@ namespace engine::ui {
 // Where a UI object sits on the 1280x720 reference canvas: a point of its parent's rectangle given by
 // `anchor` (0..1 on each axis, 0,0 the top left), `position` offset from that point, and a size. The
 // window draws and hit-tests it; the headless run ignores it.
-class Rect : public Component {
+class Rect final : public Component {
  public:
   static constexpr std::string_view kType = "Rect";
   static constexpr glm::vec2 kCanvas{1280.f, 720.f};
@@ -54,7 +54,7 @@ class Listeners {
   std::vector<Listener> listeners_;
 };
 
-class Label : public Component {
+class Label final : public Component {
  public:
   static constexpr std::string_view kType = "Label";
   std::string text;
@@ -63,7 +63,7 @@ class Label : public Component {
   static void describe(Describe<Label>& d);
 };
 
-class Image : public Component {
+class Image final : public Component {
  public:
   static constexpr std::string_view kType = "Image";
   std::string picture;
@@ -77,7 +77,7 @@ class Image : public Component {
   float fill_ = 1.f;
 };
 
-class Button : public Component {
+class Button final : public Component {
  public:
   static constexpr std::string_view kType = "Button";
   bool interactable = true;
@@ -87,7 +87,7 @@ class Button : public Component {
   static void describe(Describe<Button>& d);
 };
 
-class Slider : public Component {
+class Slider final : public Component {
  public:
   static constexpr std::string_view kType = "Slider";
   float minValue = 0.f;
@@ -107,7 +107,7 @@ class Slider : public Component {
   float value_ = 0.f;
 };
 
-class TextInput : public Component {
+class TextInput final : public Component {
  public:
   static constexpr std::string_view kType = "TextInput";
   size_t characterLimit = 0;  // letters (UTF-8 characters), not bytes; 0: no limit
@@ -125,7 +125,7 @@ class TextInput : public Component {
   std::string text_;
 };
 
-class ScrollView : public Component {
+class ScrollView final : public Component {
  public:
   static constexpr std::string_view kType = "ScrollView";
   float verticalPosition() const { return vertical_; }
