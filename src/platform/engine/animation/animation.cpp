@@ -280,10 +280,14 @@ bool AnimationController::fireEvents(int state, int64_t fromNs, int64_t toNs, bo
 void AnimationController::onFrame() {
   int64_t dt = world().time().scaledDeltaNs();
   if (speed != 1.f) dt = static_cast<int64_t>(std::llround(static_cast<double>(dt) * std::max(0.f, speed)));
-  Ref<Component> self(this);
+  // fireEvents answers false once an event has destroyed this controller, so no handle is needed here.
   for (size_t li = 0; li < layers_.size(); ++li) {
-    if (layers_[li].state < 0) continue;
-    takeTransition(layers_[li], static_cast<int>(li));
+    Layer& layer = layers_[li];
+    if (layer.state < 0) continue;
+    // Most frames a layer holds its state with nothing changed: that test is made here, without a call.
+    if (layer.state != layer.quietState || layer.quietVersion != version_) {
+      takeTransition(layer, static_cast<int>(li));
+    }
     if (dt <= 0) continue;
     const int s = layers_[li].state;
     const int64_t clip = states_[s].clipNs;
@@ -308,8 +312,8 @@ void AnimationController::onFrame() {
       layers_[li].timeNs = wrapped ? 0 : segEnd;
       layers_[li].atStart = wrapped;
       // Events of a looping clip lie before its end, so the end belongs to the next loop's start.
-      if (!fireEvents(s, from, std::min(segEnd, clip - 1), includeFrom)) return;
-      if (!self || layers_[li].state != s) break;  // an event changed what plays
+      if (!states_[s].events.empty() && !fireEvents(s, from, std::min(segEnd, clip - 1), includeFrom)) return;
+      if (layers_[li].state != s) break;  // an event changed what plays
       from = 0;
     }
     if (left > 0 && layers_[li].state == s) layers_[li].timeNs = left % clip;
