@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -54,7 +55,8 @@ bool NavAgent::setDestination(glm::vec3 p) {
     return false;
   }
   // The first corner is where the agent stands.
-  corners_.assign(way.begin() + 1, way.end());
+  way.erase(way.begin());
+  corners_ = std::move(way);
   pathRevision_ = g->revision();
   if (corners_.empty()) resetPath();
   return true;

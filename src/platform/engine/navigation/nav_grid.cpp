@@ -326,13 +326,15 @@ std::vector<glm::vec3> NavGrid::cornersOf(const std::vector<NavCell>& cells, glm
     if (inX != outX || inZ != outZ || i == 1 || i + 2 == cells.size()) points.push_back(cellCenter(cells[i]));
   }
   points.push_back(toOnFloor ? glm::vec3(to.x, origin_.y, to.z) : cellCenter(cells.back()));
-  // Straighten: from each kept corner, skip every point that can be reached in a straight walk.
-  std::vector<glm::vec3> corners{points.front()};
+  // Straighten: from each kept corner, skip every point that can be reached in a straight walk. The
+  // corners are kept at the front of the points, never ahead of the point being looked at.
+  size_t kept = 1;
   for (size_t k = 1; k + 1 < points.size(); ++k) {
-    if (!isClearLine(corners.back(), points[k + 1])) corners.push_back(points[k]);
+    if (!isClearLine(points[kept - 1], points[k + 1])) points[kept++] = points[k];
   }
-  if (points.size() > 1) corners.push_back(points.back());
-  return corners;
+  if (points.size() > 1) points[kept++] = points.back();
+  points.resize(kept);
+  return points;
 }
 
 std::vector<glm::vec3> NavGrid::findPath(glm::vec3 from, glm::vec3 to) const {
@@ -348,7 +350,9 @@ std::vector<NavCell> NavGrid::findPathShared(NavCell from, NavCell to) const {
   if (!isWalkable(from) || !isWalkable(to)) return {};
   const Field& field = fieldTo(index(to));
   if (field.distance[index(from)] == kInf) return {};
+  // Every step costs at least 1, so the way has no more cells than its distance and one.
   std::vector<NavCell> cells;
+  cells.reserve(static_cast<size_t>(field.distance[index(from)]) + 1);
   const int goal = index(to);
   int cur = index(from);
   for (size_t guard = 0; guard <= walkable_.size(); ++guard) {
