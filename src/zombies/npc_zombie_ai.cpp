@@ -102,10 +102,9 @@ void NPC_Zombie_AI::onFirstFrame() {
   animator = object().get<engine::AnimationController>();
   agent = object().get<engine::NavAgent>();
   const bool city = profile::Profile(prefs(), log()).playingCity();
-  for (ZombieEvents* level : world().findObjectsOfBase<ZombieEvents>()) {
-    if (level->runsCityMap() != city) continue;
-    (city ? playController : playControllerD) = dynamic_cast<engine::Component*>(level);
-    break;
+  if (engine::Component* level = world().findFirstOfBase<ZombieEvents>(
+          [city](const ZombieEvents& events) { return events.runsCityMap() == city; })) {
+    (city ? playController : playControllerD) = level;
   }
   FindTarget();
   startSequence(AI());

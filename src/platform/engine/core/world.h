@@ -116,25 +116,20 @@ class World {
   // their components.
   template <typename T>
   std::vector<T*> findObjectsOfBase() const {
-    static const char key = 0;  // one for each interface
-    const std::vector<const ComponentClass*>& matching =
-        classesOfBase(&key, [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
-    std::vector<Component*> found;
-    for (const ComponentClass* c : matching) {
-      for (Component* component : c->instances) {
-        if (component->object().activeInHierarchy() && !component->object().isPendingDestroy())
-          found.push_back(component);
-      }
-    }
-    if (matching.size() > 1) {
-      std::sort(found.begin(), found.end(), [](const Component* a, const Component* b) {
-        return a->creationOrder() < b->creationOrder();
-      });
-    }
+    const std::vector<Component*> found = componentsOfBase<T>();
     std::vector<T*> out;
     out.reserve(found.size());
     for (Component* c : found) out.push_back(dynamic_cast<T*>(c));
     return out;
+  }
+  // The first of those that `accept` (called with a T&) takes, as the component it is; those after it
+  // are not cast. nullptr when it takes none.
+  template <typename T, typename Accept>
+  Component* findFirstOfBase(Accept&& accept) const {
+    for (Component* c : componentsOfBase<T>()) {
+      if (accept(*dynamic_cast<T*>(c))) return c;
+    }
+    return nullptr;
   }
   // Every live component of exactly this type, inactive ones included, in creation order.
   const std::vector<Component*>& instancesOf(const TypeInfo& info) const;
@@ -275,6 +270,26 @@ class World {
   void closeInstanceGaps() const;
   // The classes whose components `derives` accepts, by first appearance; each tested once.
   const std::vector<const ComponentClass*>& classesOfBase(const void* key, bool (*derives)(Component*)) const;
+  // The components of findObjectsOfBase<T>, as components.
+  template <typename T>
+  std::vector<Component*> componentsOfBase() const {
+    static const char key = 0;  // one for each interface
+    const std::vector<const ComponentClass*>& matching =
+        classesOfBase(&key, [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
+    std::vector<Component*> found;
+    for (const ComponentClass* c : matching) {
+      for (Component* component : c->instances) {
+        if (component->object().activeInHierarchy() && !component->object().isPendingDestroy())
+          found.push_back(component);
+      }
+    }
+    if (matching.size() > 1) {
+      std::sort(found.begin(), found.end(), [](const Component* a, const Component* b) {
+        return a->creationOrder() < b->creationOrder();
+      });
+    }
+    return found;
+  }
 
   // The objects moved since the last flush, kept by the objects themselves.
   void noteMoved(SceneObject& object);

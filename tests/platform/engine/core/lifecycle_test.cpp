@@ -1,5 +1,7 @@
 #include <cctype>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +103,52 @@ TEST(Lifecycle, FindByTypeSkipsInactiveObjectsAndFindByTag) {
   EXPECT_EQ(world.instancesOf(engine::typeInfo<Quiet>()).size(), 2u);
   EXPECT_EQ(world.findWithTag("Player"), &b);
   EXPECT_EQ(world.findWithTag("player"), nullptr);
+}
+
+// An interface carried by two component classes, each instance with a number of its own.
+class Numbered {
+ public:
+  virtual ~Numbered() = default;
+  virtual int number() const = 0;
+};
+
+template <char Name>
+class NumberedPart : public engine::Component, public Numbered {
+ public:
+  static constexpr char kName[] = {'N', 'u', 'm', 'b', 'e', 'r', 'e', 'd', Name, '\0'};
+  static constexpr std::string_view kType = kName;
+  explicit NumberedPart(int n) : n_(n) {}
+  int number() const override { return n_; }
+
+ private:
+  int n_;
+};
+
+TEST(Lifecycle, FindFirstOfBaseTakesTheEarliestLiveComponentItAccepts) {
+  engine::World world;
+  // Created in this order, the classes taking turns; 4 is inactive and 5 is being destroyed.
+  std::vector<engine::Component*> parts;
+  for (int n = 1; n <= 5; ++n) {
+    auto& o = world.createObject("n" + std::to_string(n));
+    parts.push_back(n % 2 ? static_cast<engine::Component*>(&o.add<NumberedPart<'A'>>(n))
+                          : &o.add<NumberedPart<'B'>>(n));
+  }
+  parts[3]->object().setActive(false);
+  world.destroy(parts[4]->object());
+
+  std::vector<int> live;
+  for (const Numbered* n : world.findObjectsOfBase<Numbered>()) live.push_back(n->number());
+  EXPECT_EQ(live, (std::vector<int>{1, 2, 3}));
+
+  const struct {
+    int from;  // the first number accepted
+    engine::Component* found;
+  } cases[] = {{1, parts[0]}, {2, parts[1]}, {3, parts[2]}, {4, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.from);
+    EXPECT_EQ(world.findFirstOfBase<Numbered>([&](const Numbered& n) { return n.number() >= c.from; }),
+              c.found);
+  }
 }
 
 // The tag index follows each change an object's tag and life go through.
