@@ -58,6 +58,7 @@ int BoundsTree::insert(glm::vec3 lo, glm::vec3 hi, void* item) {
 void BoundsTree::insertMany(const std::vector<Entry>& entries, std::vector<int>& leaves) {
   leaves.clear();
   if (entries.empty()) return;
+  placing_.clear();
   for (const Entry& e : entries) {
     const int leaf = allocate();
     Node& n = nodes_[static_cast<size_t>(leaf)];
@@ -65,31 +66,26 @@ void BoundsTree::insertMany(const std::vector<Entry>& entries, std::vector<int>&
     n.hi = e.hi;
     n.item = e.item;
     leaves.push_back(leaf);
+    placing_.push_back({e.lo + e.hi, leaf});
   }
-  std::vector<int> order = leaves;
-  insertLeaf(buildBranch(order, 0, order.size()));
+  insertLeaf(buildBranch(placing_, 0, placing_.size()));
   leaves_ += entries.size();
 }
 
-int BoundsTree::buildBranch(std::vector<int>& leaves, size_t from, size_t to) {
-  if (to - from == 1) return leaves[from];
+int BoundsTree::buildBranch(std::vector<Placed>& leaves, size_t from, size_t to) {
+  if (to - from == 1) return leaves[from].leaf;
   glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
   for (size_t i = from; i < to; ++i) {
-    const Node& n = nodes_[static_cast<size_t>(leaves[i])];
-    const glm::vec3 centre = n.lo + n.hi;
-    lo = glm::min(lo, centre);
-    hi = glm::max(hi, centre);
+    lo = glm::min(lo, leaves[i].centre);
+    hi = glm::max(hi, leaves[i].centre);
   }
   const glm::vec3 extent = hi - lo;
   const int axis = extent.x >= extent.y && extent.x >= extent.z ? 0 : extent.y >= extent.z ? 1 : 2;
   const size_t mid = from + (to - from) / 2;
   std::nth_element(leaves.begin() + static_cast<std::ptrdiff_t>(from),
                    leaves.begin() + static_cast<std::ptrdiff_t>(mid),
-                   leaves.begin() + static_cast<std::ptrdiff_t>(to), [&](int a, int b) {
-                     const Node& na = nodes_[static_cast<size_t>(a)];
-                     const Node& nb = nodes_[static_cast<size_t>(b)];
-                     return na.lo[axis] + na.hi[axis] < nb.lo[axis] + nb.hi[axis];
-                   });
+                   leaves.begin() + static_cast<std::ptrdiff_t>(to),
+                   [axis](const Placed& a, const Placed& b) { return a.centre[axis] < b.centre[axis]; });
   const int left = buildBranch(leaves, from, mid);
   const int right = buildBranch(leaves, mid, to);
   const int node = allocate();

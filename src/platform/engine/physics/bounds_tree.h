@@ -57,8 +57,13 @@ class BoundsTree {
 
   int allocate();
   void release(int node);
+  // A leaf being built into a branch, with its box's centre (doubled) at hand for the splits.
+  struct Placed {
+    glm::vec3 centre;
+    int leaf;
+  };
   // The branch over leaves[from, to): its node.
-  int buildBranch(std::vector<int>& leaves, size_t from, size_t to);
+  int buildBranch(std::vector<Placed>& leaves, size_t from, size_t to);
   void insertLeaf(int leaf);
   void removeLeaf(int leaf);
   // Refits the boxes and heights from `node` up to the root, rotating where one side grew too tall.
@@ -70,6 +75,7 @@ class BoundsTree {
   int free_ = kNone;
   size_t leaves_ = 0;
   mutable std::vector<int> stack_;
+  std::vector<Placed> placing_;  // insertMany's leaves, kept for the next wave
 };
 
 }  // namespace engine
