@@ -225,7 +225,9 @@ sqlite3_vfs makeLayer(sqlite3_vfs* system) {
 }
 
 const char* registerLayer() {
-  // Must come before SQLite starts up; afterwards it is refused and changes nothing.
+  // Must come before SQLite starts up; afterwards it is refused and changes nothing. The store is its
+  // only user, on the main thread: SQLite's own locks would be taken for nothing.
+  sqlite3_config(SQLITE_CONFIG_SINGLETHREAD);
   sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
   sqlite3_vfs* system = sqlite3_vfs_find(nullptr);
   if (!system) return nullptr;
