@@ -3,7 +3,6 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -23,10 +22,16 @@ inline bool sameStored(const PrefsValue& a, const PrefsValue& b) {
   return a == b;
 }
 
-// Lets the maps keyed by std::string be searched with a std::string_view without a copy.
+// Lets the maps keyed by std::string be searched with a std::string_view without a copy. Worked out here
+// (FNV-1a) rather than in the standard library, which a set paced between frames would find cold; the
+// maps do not keep the hashes of their keys, so a look-up works it out again for each key it passes.
 struct PrefsKeyHash {
   using is_transparent = void;
-  std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+  std::size_t operator()(std::string_view key) const {
+    std::uint64_t h = 14695981039346656037ull;
+    for (const char c : key) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return static_cast<std::size_t>(h);
+  }
 };
 
 }  // namespace engine
