@@ -23,8 +23,8 @@ inline bool sameStored(const PrefsValue& a, const PrefsValue& b) {
 }
 
 // Lets the maps keyed by std::string be searched with a std::string_view without a copy. Worked out here
-// (FNV-1a) rather than in the standard library, which a set paced between frames would find cold; the
-// maps do not keep the hashes of their keys, so a look-up works it out again for each key it passes.
+// (FNV-1a) rather than by a call into the standard library, whose code a set paced between frames would
+// find cold.
 struct PrefsKeyHash {
   using is_transparent = void;
   std::size_t operator()(std::string_view key) const {
