@@ -79,7 +79,29 @@ bool SceneObject::setParent(SceneObject* parent, bool keepWorldPlace) {
 }
 
 void SceneObject::countWatchers(std::ptrdiff_t change) {
-  for (SceneObject* at = this; at; at = at->parent_) at->watchersBelow_ += static_cast<size_t>(change);
+  for (SceneObject* at = this; at; at = at->parent_) {
+    const bool had = at->watchersBelow_ > 0;
+    at->watchersBelow_ += static_cast<size_t>(change);
+    if (at->parent_ && had != (at->watchersBelow_ > 0)) at->parent_->followWatchedChild(*at, !had);
+  }
+}
+
+// The place among the watched children is found from the pointers of children_ and of the watched
+// children alone, without reading the others.
+void SceneObject::followWatchedChild(SceneObject& child, bool watched) {
+  SceneObject** link = &firstWatchedChild_;
+  if (watched) {
+    for (const auto& c : children_) {
+      if (c.get() == &child) break;
+      if (*link == c.get()) link = &c->nextWatchedSibling_;
+    }
+    child.nextWatchedSibling_ = *link;
+    *link = &child;
+    return;
+  }
+  while (*link && *link != &child) link = &(*link)->nextWatchedSibling_;
+  if (*link) *link = child.nextWatchedSibling_;
+  child.nextWatchedSibling_ = nullptr;
 }
 
 SceneObject& SceneObject::root() {

@@ -122,6 +122,8 @@ class SceneObject : public Tracked {
   void attach(std::unique_ptr<Component> component, const TypeInfo& info);
   // Adds `change` to the watcher count of this object and of every object above it.
   void countWatchers(std::ptrdiff_t change);
+  // `child` has gained its first watcher below it (or lost its last one): links it in (or out).
+  void followWatchedChild(SceneObject& child, bool watched);
   // Also marks the components' entries in the world's per-frame list, so that the pass reads nothing but
   // the list to know whom it skips.
   void setPendingDestroy(bool pending);
@@ -134,13 +136,17 @@ class SceneObject : public Tracked {
   bool live_ = false;               // lifecycle steps run (false while a scene or template is being built)
   bool pendingDestroy_ = false;
   bool destroying_ = false;
+  bool moved_ = false;   // in the world's list of moved objects, at movedSlot_
   size_t tagSlot_ = 0;   // place in the world's list of objects with this tag
   size_t rootSlot_ = 0;  // place in the world's list of roots when a root (a hint, checked before use)
-  bool moved_ = false;   // in the world's list of moved objects, at movedSlot_
   size_t movedSlot_ = 0;
-  uint64_t flushSeen_ = 0;                 // the world's flush of moves that last told this object
+  uint64_t flushSeen_ = 0;    // the world's flush of moves that last told this object
+  size_t watchersBelow_ = 0;  // placeWatchers_ of this object and all under it
+  // The children with watchers below them, linked in the order of children_: a move flush walks these
+  // alone and reads nothing of the others (a zombie's health bar, its effects).
+  SceneObject* firstWatchedChild_ = nullptr;
+  SceneObject* nextWatchedSibling_ = nullptr;
   std::vector<Component*> placeWatchers_;  // components told when this object's place changes
-  size_t watchersBelow_ = 0;               // placeWatchers_ of this object and all under it
   SceneObject* parent_ = nullptr;
   Transform transform_;
   std::vector<std::unique_ptr<SceneObject>> children_;

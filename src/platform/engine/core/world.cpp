@@ -121,6 +121,7 @@ bool World::reparent(SceneObject& object, SceneObject* parent, bool keepWorldPla
   object.noteMoved();
   if (parent) {
     parent->children_.push_back(std::move(owned));
+    if (watchers > 0) parent->followWatchedChild(object, true);
   } else {
     object.rootSlot_ = roots_.size();
     roots_.push_back(std::move(owned));
@@ -255,7 +256,8 @@ void World::tellMoved(SceneObject& object) {
   if (object.watchersBelow_ == 0 || object.flushSeen_ == flushes_) return;
   object.flushSeen_ = flushes_;
   for (Component* c : object.placeWatchers_) c->onPlaceChanged();
-  for (const auto& child : object.children_) tellMoved(*child);
+  for (SceneObject* child = object.firstWatchedChild_; child; child = child->nextWatchedSibling_)
+    tellMoved(*child);
 }
 
 // ---------------------------------------------------------------- shared instances
@@ -499,7 +501,10 @@ std::unique_ptr<SceneObject> World::detach(SceneObject& object) {
     return owned;
   };
 
-  if (object.parent_) return take(object.parent_->children_, false);
+  if (object.parent_) {
+    if (object.watchersBelow_ > 0) object.parent_->followWatchedChild(object, false);
+    return take(object.parent_->children_, false);
+  }
   if (auto owned = take(roots_, sweeping_ > 0)) return owned;
   return take(kept_, sweeping_ > 0);
 }

@@ -32,6 +32,21 @@ class Watcher : public engine::Component {
   void onPlaceChanged() override { ++told; }
 };
 
+// A watcher that writes its name in a shared list when told.
+class Listener : public engine::Component {
+ public:
+  static constexpr std::string_view kType = "Listener";
+  Listener(std::vector<std::string>& heard, std::string name) : heard_(heard), name_(std::move(name)) {}
+
+ protected:
+  void onCreate() override { watchPlace(); }
+  void onPlaceChanged() override { heard_.push_back(name_); }
+
+ private:
+  std::vector<std::string>& heard_;
+  std::string name_;
+};
+
 // A zombie with a hit zone under its mesh and a health bar, and a crate beside it.
 struct Scene {
   engine::World world;
@@ -103,6 +118,54 @@ TEST(MoveFlush, AWatcherIsToldOnceForEachFlushAfterAMoveAboveIt) {
   s.crate.transform().setPosition({0, 0, 5});
   s.world.flushMoves();
   EXPECT_EQ(told(), (std::vector<int>{start[0] + 3, start[1] + 1}));
+}
+
+// The walk goes down the children that hold watchers, in the order of the children, however they came to
+// hold them: the watcher on the head joins after the bar's yet comes first.
+TEST(MoveFlush, WatchersAreToldInTheOrderOfTheChildrenAsTheSceneChanges) {
+  Scene s;
+  std::vector<std::string> heard;
+  struct Step {
+    std::string what;
+    std::function<void(Scene&)> act;
+    std::vector<std::string> heard;  // after the zombie and then the crate move
+  };
+  const std::vector<Step> steps = {
+      {"a watcher on the bar", [&](Scene& s) { s.bar.add<Listener>(heard, "bar"); }, {"bar"}},
+      {"a watcher on the head", [&](Scene& s) { s.head.add<Listener>(heard, "head"); }, {"head", "bar"}},
+      {"a watcher on the mesh",
+       [&](Scene& s) { s.mesh.add<Listener>(heard, "mesh"); },
+       {"mesh", "head", "bar"}},
+      {"a watcher on the crate",
+       [&](Scene& s) { s.crate.add<Listener>(heard, "crate"); },
+       {"mesh", "head", "bar", "crate"}},
+      {"the head into the crate",
+       [](Scene& s) { s.head.setParent(&s.crate); },
+       {"mesh", "bar", "crate", "head"}},
+      {"the bar destroyed", [](Scene& s) { s.world.destroyImmediate(s.bar); }, {"mesh", "crate", "head"}},
+      {"the head under the mesh again",
+       [](Scene& s) { s.head.setParent(&s.mesh); },
+       {"mesh", "head", "crate"}},
+      {"the crate under the zombie",
+       [](Scene& s) { s.crate.setParent(&s.zombie); },
+       {"mesh", "head", "crate"}},
+      {"the mesh to the roots and back",
+       [](Scene& s) {
+         s.mesh.setParent(nullptr);
+         s.mesh.setParent(&s.zombie);
+       },
+       {"crate", "mesh", "head"}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.act(s);
+    s.world.flushMoves();
+    heard.clear();
+    s.zombie.transform().setPosition(s.zombie.transform().position() + glm::vec3(1, 0, 0));
+    s.crate.transform().setPosition(s.crate.transform().position() + glm::vec3(0, 0, 1));
+    s.world.flushMoves();
+    EXPECT_EQ(heard, step.heard);
+  }
 }
 
 }  // namespace
