@@ -61,6 +61,23 @@ glm::vec4 Collider::shapeValues() const {
   return glm::vec4(0.f);
 }
 
+float Collider::reach() const {
+  const glm::vec4 v = shapeValues();
+  float around = 0.f;
+  switch (kind_) {
+    case WorldShape::Kind::Box:
+      around = 0.5f * glm::length(glm::vec3(v));
+      break;
+    case WorldShape::Kind::Sphere:
+      around = std::abs(v.x);
+      break;
+    case WorldShape::Kind::Capsule:
+      around = std::abs(v.x) + 0.5f * std::abs(v.y);
+      break;
+  }
+  return glm::length(center) + around;
+}
+
 void Collider::rebuild() {
   values_ = shapeValues();
   seenCenter_ = center;

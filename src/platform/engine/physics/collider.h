@@ -89,6 +89,8 @@ class Collider : public Component {
 
   // The shape's own values (size, radius, height), compared to see whether the shape must be rebuilt.
   glm::vec4 shapeValues() const;
+  // How far the shape reaches from the object's origin, before the object's axes scale it.
+  float reach() const;
   // Whether the values, the centre or the trigger flag differ from those the shape was last built with.
   bool valuesChanged() const {
     return seenCenter_ != center || seenTrigger_ != isTrigger || values_ != shapeValues();

@@ -59,6 +59,21 @@ void deliverSide(Collider& self, Collider& other) {
 
 }  // namespace
 
+// Every point of the shape lies within its reach, scaled by no more than the size of the object's axes,
+// from the object's origin; the allowance covers the rounding of the shape and of this test.
+bool Physics::mayReach(const Collider& c, const Ray& ray, float maxDistance) {
+  const glm::mat4 m = c.object().transform().localToWorld();
+  float axes = 0.f;
+  for (int i = 0; i < 3; ++i) axes += glm::dot(glm::vec3(m[i]), glm::vec3(m[i]));
+  const float reach = std::sqrt(axes) * c.reach();
+  const glm::vec3 to = glm::vec3(m[3]) - ray.origin;
+  const float along = std::clamp(glm::dot(to, ray.direction), 0.f, maxDistance);
+  const glm::vec3 off = to - ray.direction * along;
+  const float allowed = reach + 0.01f + 1e-3f * (reach + glm::length(to));
+  // Written so that a value that is not a number keeps the collider.
+  return !(glm::dot(off, off) > allowed * allowed);
+}
+
 size_t Physics::PairHash::operator()(const std::pair<const Collider*, const Collider*>& p) const {
   auto a = reinterpret_cast<uintptr_t>(p.first), b = reinterpret_cast<uintptr_t>(p.second);
   return std::hash<uintptr_t>()(a * 0x9E3779B97F4A7C15ull ^ (b + 0x7F4A7C15ull + (a << 6) + (a >> 2)));
@@ -123,6 +138,24 @@ void Physics::sync() const {
   for (Collider* c : young_.items()) {
     if (c->valuesChanged()) markDirty(*c);
   }
+  rebuildMarked();
+}
+
+void Physics::syncAlong(const Ray& ray, float maxDistance) const {
+  world_.flushMoves();
+  for (Collider* c : young_.items()) {
+    if (c->valuesChanged()) markDirty(*c);
+  }
+  beyondRay_.clear();
+  for (Collider* c : dirty_.items()) {
+    if (c->built_ && !c->valuesChanged() && !mayReach(*c, ray, maxDistance)) beyondRay_.push_back(c);
+  }
+  for (Collider* c : beyondRay_) dirty_.remove(*c);
+  rebuildMarked();
+  for (Collider* c : beyondRay_) dirty_.add(*c);
+}
+
+void Physics::rebuildMarked() const {
   // Colliders that join in numbers (a wave of zombies spawned at once) go into the moving tree together.
   constexpr size_t kJoinTogether = 16;
   gathering_ = dirty_.items().size() >= kJoinTogether;
@@ -207,7 +240,10 @@ void Physics::settle() {
 
 const std::vector<Collider*>& Physics::inJoiningOrder() const {
   candidates_.clear();
-  for (void* item : found_) candidates_.push_back(static_cast<Collider*>(item));
+  for (void* item : found_) {
+    // Left marked by syncAlong: out of the ray's reach, found by the box it had before it moved.
+    if (auto* c = static_cast<Collider*>(item); !dirty_.has(*c)) candidates_.push_back(c);
+  }
   // A value changed since the shape was built: the box found is the old one, the test is on the new.
   for (Collider* c : candidates_) {
     if (c->valuesChanged()) rebuild(*c);
@@ -218,7 +254,7 @@ const std::vector<Collider*>& Physics::inJoiningOrder() const {
 }
 
 const std::vector<Collider*>& Physics::alongRay(const Ray& ray, glm::vec3 inverse, float maxDistance) const {
-  sync();
+  syncAlong(ray, maxDistance);
   found_.clear();
   tree_.alongRay(ray.origin, inverse, maxDistance, found_);
   stillTree_.alongRay(ray.origin, inverse, maxDistance, found_);
@@ -260,7 +296,7 @@ std::optional<RaycastHit> Physics::raycast(const Ray& ray, float maxDistance) co
       best = hit;
     }
   };
-  sync();
+  syncAlong(r, maxDistance);
   found_.clear();
   tree_.alongRay(r.origin, inv, maxDistance, found_);
   for (Collider* c : inJoiningOrder()) consider(*c);
@@ -269,6 +305,7 @@ std::optional<RaycastHit> Physics::raycast(const Ray& ray, float maxDistance) co
   deferred_.clear();
   stillTree_.nearestAlongRay(r.origin, inv, best ? best->distance : maxDistance, [&](void* item) {
     auto& c = *static_cast<Collider*>(item);
+    if (dirty_.has(c)) return best ? best->distance : maxDistance;  // left by syncAlong: out of reach
     if (c.valuesChanged()) {
       deferred_.push_back(&c);
     } else {

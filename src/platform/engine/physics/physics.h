@@ -108,6 +108,14 @@ class Physics : public Service {
   // Brings every shape up to date: the moves the transforms reported, the values of moving colliders,
   // colliders that joined since.
   void sync() const;
+  // The same for a ray's query, except colliders moved since their last shape that cannot reach the
+  // segment where they stand now: they stay marked for the next query or frame start, and the ray's
+  // candidates pass over them.
+  void syncAlong(const Ray& ray, float maxDistance) const;
+  void rebuildMarked() const;
+  // Whether a collider could meet the segment of the ray (a unit direction) up to maxDistance where its
+  // object stands now.
+  static bool mayReach(const Collider& c, const Ray& ray, float maxDistance);
   void markDirty(Collider& c) const;
   // One collider's shape up to date (for its own queries).
   void refresh(Collider& c) const;
@@ -153,6 +161,7 @@ class Physics : public Service {
   mutable std::vector<void*> found_;
   mutable std::vector<Collider*> candidates_;
   mutable std::vector<Collider*> deferred_;
+  mutable std::vector<Collider*> beyondRay_;
   std::vector<PackedBoundsTree::Entry> stillEntries_;
   std::vector<int> stillPlaces_;
   // While sync rebuilds many at once: the first boxes of those joining the moving tree, put in together.
