@@ -396,6 +396,67 @@ TEST_F(PhysicsTest, QueriesSeeCollidersWhereTheyAreNow) {
   EXPECT_EQ(firstHit(offCentre), "kid");
 }
 
+// Between frames a ray looks only at the moved colliders it could reach; the others must still be found
+// where they went by the next ray, and not where they were, however their parents scale and turn them.
+TEST_F(PhysicsTest, ARayPastMovedCollidersLeavesThemToBeFoundWhereTheyWent) {
+  struct Case {
+    const char* what;
+    std::function<Collider&(engine::SceneObject& parent)> make;
+    glm::quat turn;
+    glm::vec3 scale;
+    float edge;  // how far from the parent's axis the shape reaches along x once placed
+  };
+  const Case cases[] = {
+      {"a sphere off its object's centre, scaled up",
+       [](engine::SceneObject& p) -> Collider& {
+         auto& c = p.add<SphereCollider>();
+         c.radius = 1.f;
+         c.center = {0.5f, 0, 0};
+         return c;
+       },
+       {1, 0, 0, 0},
+       glm::vec3(4),
+       6.f},
+      {"a capsule laid along x by its parent's roll",
+       [](engine::SceneObject& p) -> Collider& {
+         auto& c = p.add<CapsuleCollider>();
+         c.radius = 0.5f;
+         c.height = 6.f;
+         return c;
+       },
+       rollDegrees(90), glm::vec3(1, 2, 1), 6.f},
+      {"a box stretched along x",
+       [](engine::SceneObject& p) -> Collider& {
+         auto& c = p.add<BoxCollider>();
+         c.size = {1, 1, 2};
+         return c;
+       },
+       yawDegrees(90), glm::vec3(1, 1, 5), 5.f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::World w;
+    auto& ph = w.service<engine::Physics>();
+    auto& parent = w.createObject("parent");
+    parent.transform().setLocalRotation(c.turn);
+    parent.transform().setLocalScale(c.scale);
+    auto& collider = c.make(parent);
+    w.step();
+    parent.transform().setLocalPosition({0, 0, 40});
+    // A ray far from both places, then rays just inside the shape's far edge where it was and where it went.
+    EXPECT_FALSE(ph.raycast(Ray{{0, 100, 0}, {0, 0, 1}}, 100.f));
+    const float inside = c.edge - 0.05f;
+    EXPECT_FALSE(ph.raycast(Ray{{inside, 0, -20}, {0, 0, 1}}, 30.f));
+    const auto hit = ph.raycast(Ray{{inside, 0, 0}, {0, 0, 1}}, 100.f);
+    EXPECT_TRUE(hit && hit->collider == &collider);
+    parent.transform().setLocalPosition({0, 0, 80});
+    EXPECT_TRUE(ph.raycastAll(Ray{{0, 100, 0}, {0, 0, 1}}, 100.f).empty());
+    EXPECT_TRUE(ph.raycastAll(Ray{{inside, 0, 0}, {0, 0, 1}}, 50.f).empty());
+    const auto all = ph.raycastAll(Ray{{inside, 0, 50}, {0, 0, 1}}, 50.f);
+    EXPECT_TRUE(all.size() == 1 && all.front().collider == &collider);
+  }
+}
+
 TEST_F(PhysicsTest, LinecastStopsAtItsEndAndIgnoresEmptySegments) {
   sphere("s", {0, 0, 10}, 1);
   EXPECT_FALSE(physics.linecast({0, 0, 0}, {0, 0, 8.99f}));
