@@ -15,23 +15,24 @@ namespace engine {
 
 namespace {
 
+// Where the shape's centre lies in the world and how long the object's axes are; the axes themselves as
+// unit vectors only for the shapes that use them (a sphere uses none, a capsule one).
 struct Frame {
   glm::vec3 origin;
-  glm::vec3 axes[3];  // unit
   float scale[3];
 };
 
 Frame frameOf(const glm::mat4& m, glm::vec3 center) {
   Frame f;
   f.origin = glm::vec3(m * glm::vec4(center, 1.f));
-  const glm::vec3 fallback[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-  for (int i = 0; i < 3; ++i) {
-    glm::vec3 column(m[i]);
-    float len = glm::length(column);
-    f.scale[i] = len;
-    f.axes[i] = len > 0.f ? column / len : fallback[i];
-  }
+  for (int i = 0; i < 3; ++i) f.scale[i] = glm::length(glm::vec3(m[i]));
   return f;
+}
+
+// Axis i of `m` as a unit vector; the world's own where it has no length.
+glm::vec3 unitAxis(const glm::mat4& m, const Frame& f, int i) {
+  const glm::vec3 fallback[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  return f.scale[i] > 0.f ? glm::vec3(m[i]) / f.scale[i] : fallback[i];
 }
 
 }  // namespace
@@ -150,9 +151,9 @@ WorldShape BoxCollider::computeShape(const glm::mat4& m) const {
   s.center = f.origin;
   glm::vec3 extent(0.f);
   for (int i = 0; i < 3; ++i) {
-    s.axes[i] = f.axes[i];
+    s.axes[i] = unitAxis(m, f, i);
     s.halfExtents[i] = 0.5f * std::abs(size[i]) * f.scale[i];
-    extent += glm::abs(f.axes[i]) * s.halfExtents[i];
+    extent += glm::abs(s.axes[i]) * s.halfExtents[i];
   }
   s.boundsMin = s.center - extent;
   s.boundsMax = s.center + extent;
@@ -172,8 +173,9 @@ WorldShape CapsuleCollider::computeShape(const glm::mat4& m) const {
   s.center = f.origin;
   s.radius = std::abs(radius) * std::max(f.scale[0], f.scale[2]);
   float half = std::max(0.f, 0.5f * std::abs(height) * f.scale[1] - s.radius);
-  s.p0 = f.origin - f.axes[1] * half;
-  s.p1 = f.origin + f.axes[1] * half;
+  const glm::vec3 axis = unitAxis(m, f, 1);
+  s.p0 = f.origin - axis * half;
+  s.p1 = f.origin + axis * half;
   s.boundsMin = glm::min(s.p0, s.p1) - glm::vec3(s.radius);
   s.boundsMax = glm::max(s.p0, s.p1) + glm::vec3(s.radius);
   return s;
