@@ -5,8 +5,8 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
-#include "platform/engine/physics/collider.h"
 #include "platform/engine/core/component.h"
+#include "platform/engine/physics/collider.h"
 
 namespace engine {
 
