@@ -53,5 +53,3 @@ void BM_Report(benchmark::State& state) {
 BENCHMARK(BM_Report)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -118,5 +118,3 @@ void BM_SequenceStart(benchmark::State& state) {
 BENCHMARK(BM_SequenceStart);
 
 }  // namespace
-
-BENCHMARK_MAIN();

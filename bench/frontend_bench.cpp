@@ -159,5 +159,3 @@ void BM_GameStepOnly(benchmark::State& state) {
 BENCHMARK(BM_GameStepOnly)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -230,5 +230,3 @@ void BM_HeadlessCityLevel(benchmark::State& state) {
 BENCHMARK(BM_HeadlessCityLevel)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -4,7 +4,8 @@
 // the stored value.
 //
 // Each set is timed on its own; median, p99 and worst go out as counters (µs), since the framework's own
-// statistics give no worst case.
+// statistics give no worst case. A full run (scripts/bench.sh) makes 100,000 sets at each rate; a quick
+// one paces a sample of 3,000.
 
 #include <algorithm>
 #include <chrono>
@@ -19,6 +20,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include "bench_mode.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/store/prefs.h"
 
@@ -29,6 +31,7 @@ namespace {
 
 constexpr int kKeys = 500;
 constexpr int kSets = 100000;
+constexpr int kQuickPacedSets = 3000;
 
 class TempDir {
  public:
@@ -170,8 +173,14 @@ void BM_PrefsSet(benchmark::State& state) {
 BENCHMARK(BM_PrefsSet)
     ->ArgName("sets_a_second")
     ->Arg(0)
-    ->Arg(1000)
     ->Iterations(kSets)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+// Paced, the sets take their own time: 100 s in a full run, a few seconds' sample in a quick one.
+BENCHMARK(BM_PrefsSet)
+    ->ArgName("sets_a_second")
+    ->Arg(1000)
+    ->Iterations(bench::fullRun() ? kSets : kQuickPacedSets)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
@@ -200,5 +209,3 @@ void BM_PrefsGet(benchmark::State& state) {
 BENCHMARK(BM_PrefsGet)->Unit(benchmark::kNanosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -59,4 +59,3 @@ BENCHMARK(BM_FrameWithProjectilesInFlight)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-BENCHMARK_MAIN();

@@ -286,5 +286,3 @@ void BM_AgentsFrameAllReplan(benchmark::State& state) {
 BENCHMARK(BM_AgentsFrameAllReplan)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();
