@@ -208,7 +208,6 @@ double AnimationController::stateTime(int layer) const {
 }
 
 void AnimationController::takeTransition(Layer& layer, int layerIndex) {
-  if (layer.state == layer.quietState && layer.quietVersion == version_) return;
   auto holds = [&](const Transition& t) {
     return std::all_of(t.conditions.begin(), t.conditions.end(), [&](const auto& c) {
       const Parameter& p = parameters_[c.first];

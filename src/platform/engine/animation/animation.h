@@ -125,6 +125,8 @@ class AnimationController final : public Component {
   const Parameter* parameter(std::string_view name, bool wantTrigger, std::string_view use) const;
   int stateIndex(std::string_view name) const;
   bool checkLayer(int layer, std::string_view use) const;
+  // Looks for a way out of the layer's state; the frame's step calls it only when something changed since
+  // the layer last found none.
   void takeTransition(Layer& layer, int layerIndex);
   // A parameter's value, a state or a transition changed, so each layer looks at its transitions again.
   void changed() { ++version_; }

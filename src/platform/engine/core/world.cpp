@@ -48,7 +48,6 @@ World::~World() {
     if (e->handle) e->handle.destroy();
   }
   sequences_.clear();
-  serviceOrder_.clear();
   services_.clear();
 }
 
@@ -574,7 +573,7 @@ void World::step() {
 // any call, so that a frame of a few components costs little more than their steps.
 void World::step(int64_t realDeltaNs) {
   time_.advance(realDeltaNs);
-  for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->onFrameStart(*this);
+  for (size_t i = 0; i < services_.size(); ++i) services_[i].service->onFrameStart(*this);
   if (!firstFrameQueue_.empty()) runFirstFrames();
   if (frameListDirty_ || !frameAdds_.empty()) compactFrameList();
   // The per-frame pass. The list keeps its storage during the pass: components leaving it leave a gap,
@@ -941,7 +940,7 @@ void World::advanceLoads() {
 void World::switchScene(const SceneInfo& scene) {
   // A scene load is a quiet moment for the store.
   prefs_->checkpoint();
-  for (size_t i = 0; i < serviceOrder_.size(); ++i) serviceOrder_[i]->onSceneUnload(*this);
+  for (size_t i = 0; i < services_.size(); ++i) services_[i].service->onSceneUnload(*this);
   destroyAll(roots_);
   std::erase_if(timedRemovals_, [](const TimedRemoval& r) { return !r.object; });
   current_ = SceneInfo{scene.index, scene.name, {}};

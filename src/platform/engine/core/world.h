@@ -179,7 +179,6 @@ class World {
     }
     auto s = std::make_unique<S>(*this);
     S& ref = *s;
-    serviceOrder_.push_back(s.get());
     services_.push_back({key, std::move(s)});
     return ref;
   }
@@ -428,8 +427,7 @@ class World {
     const void* key;
     std::unique_ptr<Service> service;
   };
-  std::vector<OwnedService> services_;
-  std::vector<Service*> serviceOrder_;
+  std::vector<OwnedService> services_;  // in the order they were made, which is the order of their hooks
 };
 
 }  // namespace engine
