@@ -11,6 +11,7 @@ namespace engine {
 
 class Collider;
 struct ComponentClass;
+struct SequenceEntry;
 class Log;
 class Prefs;
 class SceneObject;
@@ -97,12 +98,12 @@ class Component : public Tracked {
   bool firstFrameDone_ = false;
   bool firstFrameQueued_ = false;  // waits for its first-frame step at firstFrameSlot_
   bool watchesPlace_ = false;
-  bool hadSequences_ = false;  // has ever started a sequence (else there are none to stop)
   // 0: not in the per-frame list, 1: joining it, 2: in it at frameSlot_, 3: at frameSlot_ but skipped, its
   // object being marked for destruction.
   uint8_t frameState_ = 0;
   size_t frameSlot_ = 0;
   size_t firstFrameSlot_ = 0;
+  SequenceEntry* sequences_ = nullptr;  // the first of those it started that are not stopped yet
 };
 
 // Calls the trigger step; physics reaches it through here so that onTriggerEnter stays protected.

@@ -713,12 +713,17 @@ SequenceId World::startSequence(Component& owner, Sequence sequence) {
   auto entry = std::make_unique<SequenceEntry>();
   entry->id = nextSequence_++;
   entry->owner = &owner;
-  owner.hadSequences_ = true;
   entry->life = owner.lifeToken();
   entry->handle = handle;
   SequenceEntry& e = *entry;
   sequences_.push_back(std::move(entry));
-  sequencesOf_[&owner].push_back(&e);
+  if (SequenceEntry* first = owner.sequences_) {
+    first->lastOfOwner->nextOfOwner = &e;
+    first->lastOfOwner = &e;
+  } else {
+    owner.sequences_ = &e;
+    e.lastOfOwner = &e;
+  }
   resume(e);
   return e.id;
 }
@@ -756,14 +761,34 @@ void World::endSequence(SequenceEntry& e) {
   if (e.stopped) return;
   e.stopped = true;
   ++stoppedSequences_;
-  if (auto it = sequencesOf_.find(e.owner); it != sequencesOf_.end()) {
-    std::erase(it->second, &e);
-    if (it->second.empty()) sequencesOf_.erase(it);
-  }
+  unlinkFromOwner(e);
   if (!e.running && e.handle) {
     e.handle.destroy();
     e.handle = {};
   }
+}
+
+void World::unlinkFromOwner(SequenceEntry& e) {
+  // The entries of a component that is gone went with it: nothing links to this one any more.
+  if (e.life.expired()) {
+    e.nextOfOwner = e.lastOfOwner = nullptr;
+    return;
+  }
+  SequenceEntry*& first = e.owner->sequences_;
+  SequenceEntry* before = nullptr;
+  for (SequenceEntry* at = first; at != &e; at = at->nextOfOwner) {
+    if (!at) return;
+    before = at;
+  }
+  SequenceEntry* last = first->lastOfOwner;
+  if (before) {
+    before->nextOfOwner = e.nextOfOwner;
+    if (last == &e) first->lastOfOwner = before;
+  } else if ((first = e.nextOfOwner)) {
+    first->lastOfOwner = last;
+  }
+  e.nextOfOwner = nullptr;
+  e.lastOfOwner = nullptr;
 }
 
 void World::stopSequence(SequenceId id) {
@@ -777,11 +802,10 @@ void World::stopSequence(SequenceId id) {
 }
 
 void World::stopSequencesOf(const Component& owner) {
-  if (!owner.hadSequences_) return;
-  auto it = sequencesOf_.find(&owner);
-  if (it == sequencesOf_.end()) return;
-  const std::vector<SequenceEntry*> entries = std::move(it->second);
-  sequencesOf_.erase(it);
+  if (!owner.sequences_) return;
+  // Those running now; any that stopping them starts is left to run.
+  std::vector<SequenceEntry*> entries;
+  for (SequenceEntry* e = owner.sequences_; e; e = e->nextOfOwner) entries.push_back(e);
   for (SequenceEntry* e : entries) endSequence(*e);
   if (!resuming_ && !runningSequence_) reapSome();
 }

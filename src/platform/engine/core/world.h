@@ -53,6 +53,19 @@ struct WorldConfig {
   double asyncLoadSeconds = 0.5;
 };
 
+// A sequence the world runs for a component. Those a component started and that are not stopped yet are
+// linked in the order they started, from the component, so stopping them costs their number.
+struct SequenceEntry {
+  SequenceId id;
+  Component* owner;
+  std::weak_ptr<const char> life;
+  Sequence::Handle handle;
+  bool stopped = false;
+  bool running = false;
+  SequenceEntry* nextOfOwner = nullptr;
+  SequenceEntry* lastOfOwner = nullptr;  // kept on the owner's first entry only
+};
+
 // Owns the scene objects of the running scene and the kept ones, runs the frame loop and holds the
 // world's services: time, scheduling, scenes, the player-settings store, log, audio, application.
 //
@@ -249,15 +262,6 @@ class World {
   };
   using CallKey = std::pair<int64_t, uint64_t>;  // due time, creation number
 
-  struct SequenceEntry {
-    SequenceId id;
-    Component* owner;
-    std::weak_ptr<const char> life;
-    Sequence::Handle handle;
-    bool stopped = false;
-    bool running = false;
-  };
-
   struct TimedRemoval {
     int64_t dueNs;
     Ref<SceneObject> object;
@@ -338,6 +342,7 @@ class World {
   void reapSequences();
   // Marks a sequence stopped and ends its coroutine unless it is running (it ends when it gives way).
   void endSequence(SequenceEntry& e);
+  void unlinkFromOwner(SequenceEntry& e);
   // Reaps once the stopped sequences are a good share of all.
   void reapSome();
 
@@ -398,9 +403,7 @@ class World {
   uint64_t nextCall_ = 1;
 
   std::vector<std::unique_ptr<SequenceEntry>> sequences_;
-  // The sequences each component started that are not stopped yet, so that stopping them costs their
-  // number; stopped ones leave sequences_ once they are a good share of it.
-  std::unordered_map<const Component*, std::vector<SequenceEntry*>> sequencesOf_;
+  // Stopped ones leave sequences_ once they are a good share of it.
   size_t stoppedSequences_ = 0;
   SequenceId nextSequence_ = 1;
   SequenceEntry* runningSequence_ = nullptr;

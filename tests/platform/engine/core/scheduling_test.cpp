@@ -48,6 +48,12 @@ class Ticker : public engine::Component {
     co_await engine::until(seen);
     events.push_back(label + "@" + std::to_string(world().time().frame()));
   }
+  engine::Sequence everyFrame(std::string label) {
+    for (;;) {
+      co_await engine::nextFrame();
+      events.push_back(label);
+    }
+  }
   engine::Sequence child() {
     co_await engine::nextFrame();
     events.push_back("child done");
@@ -204,6 +210,35 @@ TEST_F(Scheduling, DestroyingTheOwnerDropsItsCallsAndSequences) {
   world.runFor(0.5);
   EXPECT_EQ(world.runningSequenceCount(), 0u);
   EXPECT_EQ(world.find("ticker"), nullptr);
+}
+
+// One owner's sequences stopped by id from each place in the order they started, a new one started after
+// them, then all stopped at once: each stop ends just its own, and stopping all ends every one still running.
+TEST(SchedulingOwner, SequencesStopByIdFromAnyPlaceAndThenAllAtOnce) {
+  for (size_t stopped = 0; stopped < 4; ++stopped) {
+    SCOPED_TRACE(stopped);
+    engine::World world;
+    auto& ticker = world.createObject("ticker").add<Ticker>();
+    std::vector<engine::SequenceId> ids;
+    std::vector<std::string> running;
+    for (int i = 0; i < 4; ++i) {
+      ids.push_back(ticker.startSequence(ticker.everyFrame(std::to_string(i))));
+      if (static_cast<size_t>(i) != stopped) running.push_back(std::to_string(i));
+    }
+    ticker.stopSequence(ids[stopped]);
+    ticker.startSequence(ticker.everyFrame("new"));
+    running.push_back("new");
+    world.step();
+    EXPECT_EQ(ticker.events, running);
+
+    ticker.stopSequence(ids[(stopped + 2) % 4]);
+    EXPECT_EQ(world.runningSequenceCount(), 3u);
+    ticker.stopAllSequences();
+    EXPECT_EQ(world.runningSequenceCount(), 0u);
+    ticker.events.clear();
+    world.step();
+    EXPECT_TRUE(ticker.events.empty());
+  }
 }
 
 // A horde's sequences: those of the destroyed, the stopped and the hidden end, every other one goes on, and
