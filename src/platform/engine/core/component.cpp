@@ -17,6 +17,10 @@ Prefs& Component::prefs() const {
   return world().prefs();
 }
 
+void Component::onFirstFrame() {
+  world().dropFirstFrameStep(*this);
+}
+
 void Component::onFrame() {
   world().dropFrameStep(*this);
 }

@@ -66,7 +66,9 @@ class Component : public Tracked {
 
   virtual void onCreate() {}
   virtual void onActivate() {}
-  virtual void onFirstFrame() {}
+  // The base step marks the class as one without a first-frame step: a component of a class with neither
+  // step (a collider, a body) then has nothing to wait for and joins no list.
+  virtual void onFirstFrame();
   // The base step takes the component out of the per-frame list and marks its class as one without a
   // per-frame step, so that no later instance of it joins the list: classes without one cost nothing per
   // frame after the first visit of one of them.

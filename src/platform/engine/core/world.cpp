@@ -378,6 +378,8 @@ void World::activateComponent(Component& c) {
   if (!c.activated_) return;
   if (c.firstFrameDone_) {
     addToFrameList(c);
+  } else if (c.class_->noFirstFrame && c.class_->noFrame) {
+    c.firstFrameDone_ = true;
   } else {
     queueFirstFrame(c);
   }
@@ -404,6 +406,10 @@ void World::removeFromFrameList(Component& c) {
     frameListDirty_ = true;
   }
   c.frameState_ = 0;
+}
+
+void World::dropFirstFrameStep(Component& c) {
+  c.class_->noFirstFrame = true;
 }
 
 void World::dropFrameStep(Component& c) {

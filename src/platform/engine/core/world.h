@@ -33,7 +33,8 @@ class Prefs;
 struct ComponentClass {
   std::vector<Component*> instances;  // in creation order; nullptr where one left until the next read
   size_t gaps = 0;
-  bool noFrame = false;  // the class has no per-frame step (found on the first visit of one)
+  bool noFrame = false;       // the class has no per-frame step (found on the first visit of one)
+  bool noFirstFrame = false;  // nor a first-frame step (found the same way)
 };
 
 // What claimShared made of a component (see World::claimShared).
@@ -314,6 +315,8 @@ class World {
   void removeFromFrameList(Component& c);
   // The base per-frame step ran: the component leaves the list, and its class joins it no more.
   void dropFrameStep(Component& c);
+  // The base first-frame step ran: components of its class without a per-frame step skip the wait for it.
+  void dropFirstFrameStep(Component& c);
   // Its object was marked for destruction (the pass skips it) or saved from it (the pass visits it again).
   void skipFrameStep(Component& c, bool skip);
   void compactFrameList();
