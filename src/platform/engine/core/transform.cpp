@@ -69,18 +69,17 @@ void Transform::refresh() const {
   if (parent) parent->refresh();
   if (!localStale_ && (!parent || parent->version_ == seenParentVersion_)) return;
   if (localStale_) {
-    local_ = localMatrix(localPosition_, localRotation_, localScale_);
     localIsShift_ = localRotation_ == glm::quat(1.f, 0.f, 0.f, 0.f) && localScale_ == glm::vec3(1.f);
     localStale_ = false;
   }
   if (!parent) {
-    world_ = local_;
+    world_ = localMatrix(localPosition_, localRotation_, localScale_);
   } else if (localIsShift_) {
     // A hit zone or a bone placed on its parent without a turn or a scale: the parent's axes as they are.
     world_ = parent->world_;
-    world_[3] = placeColumn(parent->world_, local_[3]);
+    world_[3] = placeColumn(parent->world_, glm::vec4(localPosition_, 1.f));
   } else {
-    world_ = placeProduct(parent->world_, local_);
+    world_ = placeProduct(parent->world_, localMatrix(localPosition_, localRotation_, localScale_));
   }
   rotationStale_ = true;
   seenParentVersion_ = parent ? parent->version_ : 0;

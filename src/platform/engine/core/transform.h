@@ -50,19 +50,20 @@ class Transform {
   // sign only).
   void refresh() const;
 
+  // What a look up the chain reads first, then the kept world place: the test of a link that has not
+  // moved touches one line. The local matrix is not kept: it is made again with the world place, from the
+  // same values, so the figures are the same.
   SceneObject& owner_;
+  mutable uint64_t version_ = 0;            // counts the remakes of world_
+  mutable uint64_t seenParentVersion_ = 0;  // the parent's version they were made from
+  mutable bool localStale_ = true;
+  mutable bool localIsShift_ = true;   // no turn and no scale: the local matrix only moves
+  mutable bool rotationStale_ = true;  // worldRotation_ is made when asked for
+  mutable glm::mat4 world_{1.f};
   glm::vec3 localPosition_{0.f};
   glm::quat localRotation_{1.f, 0.f, 0.f, 0.f};
   glm::vec3 localScale_{1.f};
-
-  mutable bool localStale_ = true;
-  mutable bool localIsShift_ = true;   // no turn and no scale: local_ only moves
-  mutable bool rotationStale_ = true;  // worldRotation_ is made when asked for
-  mutable glm::mat4 local_{1.f};
-  mutable glm::mat4 world_{1.f};
   mutable glm::quat worldRotation_{1.f, 0.f, 0.f, 0.f};
-  mutable uint64_t version_ = 0;            // counts the remakes of world_
-  mutable uint64_t seenParentVersion_ = 0;  // the parent's version they were made from
 };
 
 // The rotation whose forward axis is `forward` and whose up axis leans towards `up`.
