@@ -55,21 +55,21 @@ int BoundsTree::insert(glm::vec3 lo, glm::vec3 hi, void* item) {
   return leaf;
 }
 
-void BoundsTree::insertMany(const std::vector<Entry>& entries, std::vector<int>& leaves) {
-  leaves.clear();
-  if (entries.empty()) return;
-  placing_.clear();
-  for (const Entry& e : entries) {
-    const int leaf = allocate();
-    Node& n = nodes_[static_cast<size_t>(leaf)];
-    n.lo = e.lo;
-    n.hi = e.hi;
-    n.item = e.item;
-    leaves.push_back(leaf);
-    placing_.push_back({e.lo + e.hi, leaf});
-  }
+int BoundsTree::insertLater(glm::vec3 lo, glm::vec3 hi, void* item) {
+  const int leaf = allocate();
+  Node& n = nodes_[static_cast<size_t>(leaf)];
+  n.lo = lo;
+  n.hi = hi;
+  n.item = item;
+  placing_.push_back({lo + hi, leaf});
+  return leaf;
+}
+
+void BoundsTree::insertWaiting() {
+  if (placing_.empty()) return;
   insertLeaf(buildBranch(placing_, 0, placing_.size()));
-  leaves_ += entries.size();
+  leaves_ += placing_.size();
+  placing_.clear();
 }
 
 int BoundsTree::buildBranch(std::vector<Placed>& leaves, size_t from, size_t to) {

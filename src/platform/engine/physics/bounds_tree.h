@@ -15,17 +15,13 @@ class BoundsTree {
  public:
   static constexpr int kNone = -1;
 
-  struct Entry {
-    glm::vec3 lo, hi;
-    void* item;
-  };
-
   // Adds a box; answers its handle.
   int insert(glm::vec3 lo, glm::vec3 hi, void* item);
-  // Adds many boxes at once (a wave of zombies): they are built into a branch of their own, split at the
-  // middle of their longest side, and the branch joins the tree as one box would. `leaves` receives each
-  // entry's handle.
-  void insertMany(const std::vector<Entry>& entries, std::vector<int>& leaves);
+  // Adds many boxes at once (a wave of zombies): each is given its handle at once and waits; insertWaiting
+  // builds those waiting into a branch of their own, split at the middle of their longest side, and the
+  // branch joins the tree as one box would. A box waiting is not found yet and must not be moved or removed.
+  int insertLater(glm::vec3 lo, glm::vec3 hi, void* item);
+  void insertWaiting();
   void remove(int leaf);
   // Gives the leaf a new box.
   void update(int leaf, glm::vec3 lo, glm::vec3 hi);
@@ -75,7 +71,7 @@ class BoundsTree {
   int free_ = kNone;
   size_t leaves_ = 0;
   mutable std::vector<int> stack_;
-  std::vector<Placed> placing_;  // insertMany's leaves, kept for the next wave
+  std::vector<Placed> placing_;  // the leaves waiting for insertWaiting
 };
 
 }  // namespace engine

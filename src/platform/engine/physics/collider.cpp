@@ -135,7 +135,9 @@ void Collider::onDestroy() {
 }
 
 void Collider::onPlaceChanged() {
-  if (physics_) physics_->markDirty(*this);
+  if (!physics_) return;
+  bodyKnown_ = false;
+  physics_->markDirty(*this);
 }
 
 void Collider::onFieldSet() {

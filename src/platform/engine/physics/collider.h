@@ -59,7 +59,8 @@ class Collider : public Component {
   bool isQueryable() const {
     return enabled() && object().activeInHierarchy() && !object().isPendingDestroy();
   }
-  // The rigid body that moves this collider: on its object or the nearest ancestor; nullptr if none.
+  // The rigid body that moves this collider: on its object or the nearest ancestor; nullptr if none. Looked
+  // for afresh at each call (the physics keeps its own answer, see Physics::bodyOf).
   RigidBody* attachedRigidBody() const;
 
   // The shape where it is now.
@@ -99,11 +100,6 @@ class Collider : public Component {
   void rebuild();
   bool hitTest(const Ray& ray, float maxDistance, RaycastHit& hit) const;
 
-  const WorldShape::Kind kind_;
-  Physics* physics_ = nullptr;  // while it has joined the physics
-  glm::vec4 values_{-1.f};
-  glm::vec3 seenCenter_{0.f};
-  bool seenTrigger_ = false;
   WorldShape shape_;
   uint64_t shapeVersion_ = 0;         // counts rebuilds
   uint64_t versionAtFrameStart_ = 0;  // the version the contacts phase last saw
@@ -112,15 +108,26 @@ class Collider : public Component {
   int leaf_ = -1;          // in the tree of moving colliders; -1 until the first shape is built, or while
                            // it stands in the tree of still ones
   int place_ = -1;         // in the tree of still ones, or -1
-  bool built_ = false;     // the first shape is built
   bool moving_ = false;    // has moved since its first shape, so its bounds are kept a little wide
   bool movedNow_ = false;  // moved between the last two frame starts
-  size_t dirtySlot_ = kNoSlot;
   size_t youngSlot_ = kNoSlot;
   size_t triggerSlot_ = kNoSlot;
   size_t unseenSlot_ = kNoSlot;
   size_t settlingSlot_ = kNoSlot;
   size_t movedSlot_ = kNoSlot;
+  // Last, next to the shape's own values (radius, height, size) of the class made: what a move and a ray's
+  // question in the middle of a frame read, so that a walking zombie's collider costs them few cache lines.
+  RigidBody* body_ = nullptr;   // the physics' answer to attachedRigidBody (see bodyKnown_)
+  Physics* physics_ = nullptr;  // while it has joined the physics
+  size_t dirtySlot_ = kNoSlot;
+  glm::vec4 values_{-1.f};
+  glm::vec3 seenCenter_{0.f};
+  const WorldShape::Kind kind_;
+  bool seenTrigger_ = false;
+  bool built_ = false;  // the first shape is built
+  // body_ holds until the object or a parent moves (it may have been given another parent) or a body comes
+  // to life above it.
+  bool bodyKnown_ = false;
 };
 
 // A box of `size` (full edge lengths) around `center`.

@@ -91,6 +91,8 @@ void Physics::add(Collider& c) {
   if (c.physics_) return;
   compact();
   c.physics_ = this;
+  c.bodyKnown_ = false;
+  bodyOf(c);  // while the zombie just made is at hand
   c.slot_ = colliders_.size();
   colliders_.push_back(&c);
   // Built before the next query, and watched until the next frame, so that values set just after the
@@ -133,6 +135,24 @@ void Physics::markDirty(Collider& c) const {
   dirty_.add(c);
 }
 
+// A body attached to an inactive object comes to life only when the object is shown, so the answer is
+// kept only for a collider whose parents are all active.
+RigidBody* Physics::bodyOf(Collider& c) const {
+  if (c.bodyKnown_) return c.body_;
+  c.body_ = c.attachedRigidBody();
+  c.bodyKnown_ = c.object().activeInHierarchy();
+  return c.body_;
+}
+
+// Only colliders watch their place, so a part of the scene without place watchers holds none of them.
+void Physics::bodyAdded(SceneObject& object) {
+  if (object.placeWatchersBelow() == 0) return;
+  for (const auto& component : object.components()) {
+    if (auto* c = dynamic_cast<Collider*>(component.get()); c && c->physics_ == this) c->bodyKnown_ = false;
+  }
+  for (const auto& child : object.children()) bodyAdded(*child);
+}
+
 void Physics::sync() const {
   world_.flushMoves();
   for (Collider* c : young_.items()) {
@@ -148,7 +168,8 @@ void Physics::syncAlong(const Ray& ray, float maxDistance) const {
   }
   beyondRay_.clear();
   for (Collider* c : dirty_.items()) {
-    if (c->built_ && !c->valuesChanged() && !mayReach(*c, ray, maxDistance)) beyondRay_.push_back(c);
+    // Its reach is worked out from its values as they are now, so one whose values changed waits too.
+    if (c->built_ && !mayReach(*c, ray, maxDistance)) beyondRay_.push_back(c);
   }
   for (Collider* c : beyondRay_) dirty_.remove(*c);
   rebuildMarked();
@@ -165,11 +186,7 @@ void Physics::rebuildMarked() const {
     rebuild(c);
   }
   gathering_ = false;
-  if (joining_.empty()) return;
-  tree_.insertMany(joining_, joinedLeaves_);
-  for (size_t i = 0; i < joining_.size(); ++i)
-    static_cast<Collider*>(joining_[i].item)->leaf_ = joinedLeaves_[i];
-  joining_.clear();
+  tree_.insertWaiting();
 }
 
 void Physics::refresh(Collider& c) const {
@@ -183,7 +200,7 @@ void Physics::rebuild(Collider& c) const {
   // reaches further ahead where it is going.
   constexpr float kMargin = 0.25f;
   constexpr float kMaxAhead = 1.f;
-  if (!c.moving_) c.moving_ = c.built_ || c.attachedRigidBody() != nullptr;
+  if (!c.moving_) c.moving_ = c.built_ || bodyOf(c) != nullptr;
   c.built_ = true;
   c.rebuild();
   if (c.isTrigger) {
@@ -191,7 +208,11 @@ void Physics::rebuild(Collider& c) const {
   } else {
     triggers_.remove(c);
   }
-  unseen_.add(c);
+  if (snapshotting_ && takeSnapshot(c)) {
+    unseen_.remove(c);
+  } else {
+    unseen_.add(c);
+  }
   // A still collider that moved or changed goes over to the tree of moving ones.
   if (c.place_ != BoundsTree::kNone) stillTree_.remove(c.place_);
   c.place_ = BoundsTree::kNone;
@@ -201,7 +222,7 @@ void Physics::rebuild(Collider& c) const {
   const glm::vec3 margin(c.moving_ ? kMargin * (1.f + spread(c.slot_)) : 0.f);
   if (c.leaf_ == BoundsTree::kNone) {
     if (gathering_) {
-      joining_.push_back({lo - margin, hi + margin, &c});
+      c.leaf_ = tree_.insertLater(lo - margin, hi + margin, &c);
     } else {
       c.leaf_ = tree_.insert(lo - margin, hi + margin, &c);
     }
@@ -354,11 +375,15 @@ std::vector<Collider*> Physics::overlapSphere(glm::vec3 center, float radius) co
 
 void Physics::onFrameStart(World& world) {
   compact();
+  for (Collider* c : movedNow_.items()) c->movedNow_ = false;
+  movedNow_.clear();
   moveBodies(world);
+  snapshotting_ = true;
   sync();
+  snapshotting_ = false;
   // A collider moved by a body is not one of the still ones, even while it waits.
   for (Collider* c : young_.items()) {
-    if (settling_.has(*c) && c->attachedRigidBody()) settling_.remove(*c);
+    if (settling_.has(*c) && bodyOf(*c)) settling_.remove(*c);
   }
   young_.clear();
   settle();
@@ -383,19 +408,22 @@ void Physics::moveBodies(World& world) {
 
 // What moved since the last frame: the colliders rebuilt since, compared with the version this phase saw
 // last. One that is not queryable now keeps its old version until it is.
+bool Physics::takeSnapshot(Collider& c) const {
+  if (!c.isQueryable()) return false;
+  c.movedNow_ = c.versionAtFrameStart_ != 0 && c.versionAtFrameStart_ != c.shapeVersion_;
+  c.versionAtFrameStart_ = c.shapeVersion_;
+  if (c.movedNow_) movedNow_.add(c);
+  return true;
+}
+
 void Physics::takeSnapshots() {
-  for (Collider* c : movedNow_.items()) c->movedNow_ = false;
-  movedNow_.clear();
   for (size_t i = 0; i < unseen_.items().size();) {
     Collider& c = *unseen_.items()[i];
-    if (!c.isQueryable()) {
+    if (takeSnapshot(c)) {
+      unseen_.remove(c);
+    } else {
       ++i;
-      continue;
     }
-    c.movedNow_ = c.versionAtFrameStart_ != 0 && c.versionAtFrameStart_ != c.shapeVersion_;
-    c.versionAtFrameStart_ = c.shapeVersion_;
-    if (c.movedNow_) movedNow_.add(c);
-    unseen_.remove(c);
   }
 }
 
@@ -427,7 +455,7 @@ void Physics::updateContacts() {
   std::vector<Contact> started;
   std::vector<Collider*> near;
   for (Collider* t : triggers) {
-    RigidBody* tBody = t->attachedRigidBody();
+    RigidBody* tBody = bodyOf(*t);
     SceneObject& tRoot = rootOf(*t);
     near = overlapping(t->shape_.boundsMin, t->shape_.boundsMax);
     for (Collider* c : near) {
@@ -435,7 +463,7 @@ void Physics::updateContacts() {
       if (c->isTrigger && c->slot_ < t->slot_) continue;  // a pair of triggers is tested once
       if (!shapes::boundsOverlap(t->shape_, c->shape_)) continue;
       if (&rootOf(*c) == &tRoot) continue;
-      RigidBody* cBody = c->attachedRigidBody();
+      RigidBody* cBody = bodyOf(*c);
       if (tBody && tBody == cBody) continue;
       if (!tBody && !cBody && !t->movedNow_ && !c->movedNow_) continue;
       const bool tFirst = std::less<const Collider*>()(t, c);

@@ -93,6 +93,7 @@ class Physics : public Service {
 
  private:
   friend class Collider;
+  friend class RigidBody;
 
   struct Contact {
     Ref<Collider> a;
@@ -117,6 +118,11 @@ class Physics : public Service {
   // object stands now.
   static bool mayReach(const Collider& c, const Ray& ray, float maxDistance);
   void markDirty(Collider& c) const;
+  // The collider's attachedRigidBody, looked for only when it may have changed since it was last found.
+  // Asked after the moves are flushed, so that a change of parents has been heard of.
+  RigidBody* bodyOf(Collider& c) const;
+  // A body came to life on `object`: the colliders under it look for theirs again.
+  void bodyAdded(SceneObject& object);
   // One collider's shape up to date (for its own queries).
   void refresh(Collider& c) const;
   void rebuild(Collider& c) const;
@@ -132,6 +138,9 @@ class Physics : public Service {
   // wait (or the tree has more gaps than boxes) to make building it again worth its cost.
   void settle();
   void moveBodies(World& world);
+  // Whether the collider moved since the contacts phase last saw it; false (and nothing taken) while it is
+  // not queryable.
+  bool takeSnapshot(Collider& c) const;
   void takeSnapshots();
   void updateContacts();
 
@@ -156,18 +165,20 @@ class Physics : public Service {
   mutable ColliderList<&Collider::youngSlot_> young_;  // joined since the last frame start: values checked
                                                        // at every query
   mutable ColliderList<&Collider::triggerSlot_> triggers_;
-  mutable ColliderList<&Collider::unseenSlot_> unseen_;  // rebuilt since the contacts phase last looked
-  ColliderList<&Collider::movedSlot_> movedNow_;         // moved between the last two frame starts
+  mutable ColliderList<&Collider::unseenSlot_> unseen_;   // rebuilt since the contacts phase last looked
+  mutable ColliderList<&Collider::movedSlot_> movedNow_;  // moved between the last two frame starts
   mutable std::vector<void*> found_;
   mutable std::vector<Collider*> candidates_;
   mutable std::vector<Collider*> deferred_;
   mutable std::vector<Collider*> beyondRay_;
   std::vector<PackedBoundsTree::Entry> stillEntries_;
   std::vector<int> stillPlaces_;
-  // While sync rebuilds many at once: the first boxes of those joining the moving tree, put in together.
+  // While sync rebuilds many at once: the first boxes of those joining the moving tree wait to go in
+  // together.
   mutable bool gathering_ = false;
-  mutable std::vector<BoundsTree::Entry> joining_;
-  mutable std::vector<int> joinedLeaves_;
+  // While the frame start's sync rebuilds: the contacts phase takes each one's snapshot as it is rebuilt,
+  // instead of in a second pass over them.
+  mutable bool snapshotting_ = false;
 };
 
 }  // namespace engine

@@ -7,7 +7,7 @@ namespace engine {
 
 void RigidBody::onCreate() {
   // The physics moves bodies in its frame hook, so it must exist even in a scene without colliders.
-  world().service<Physics>();
+  world().service<Physics>().bodyAdded(object());
 }
 
 void RigidBody::describe(Describe<RigidBody>& d) {

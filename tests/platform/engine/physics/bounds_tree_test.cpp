@@ -108,16 +108,13 @@ TEST(BoundsTreeTest, WavesJoiningAtOnceAreFoundAsAScanFindsThem) {
     EXPECT_EQ(tree.size(), static_cast<size_t>(std::count(in.begin(), in.end(), true))) << when;
   };
   auto wave = [&](size_t from, size_t to, glm::vec3 around) {
-    std::vector<BoundsTree::Entry> entries;
     for (size_t i = from; i < to; ++i) {
       boxes[i].lo = around + corner(10.f);
       boxes[i].hi = boxes[i].lo + glm::vec3(0.7f, 1.8f, 0.7f);
-      entries.push_back({boxes[i].lo, boxes[i].hi, &boxes[i]});
+      boxes[i].leaf = tree.insertLater(boxes[i].lo, boxes[i].hi, &boxes[i]);
       in[i] = true;
     }
-    std::vector<int> leaves;
-    tree.insertMany(entries, leaves);
-    for (size_t i = from; i < to; ++i) boxes[i].leaf = leaves[i - from];
+    tree.insertWaiting();
   };
   wave(0, 600, {0.f, 0.f, 0.f});
   check("the first wave");

@@ -666,6 +666,94 @@ TEST_F(PhysicsTest, DestroyingTheOtherSideDuringAContactIsSafe) {
   world.step();
 }
 
+// A still collider touching a still trigger is a contact only while a body moves it, so the contact says
+// which answer the physics holds for the collider's body after its parents or the bodies above it change.
+struct BodyChange {
+  const char* what;
+  // Given the two parents "holder" and "other" and the collider's object "part" (under holder).
+  std::function<void(engine::SceneObject& holder, engine::SceneObject& other, engine::SceneObject& part)>
+      change;
+  bool bodyOnHolder;
+  bool touches;
+};
+void PrintTo(const BodyChange& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class BodyChanges : public PhysicsTest, public testing::WithParamInterface<BodyChange> {
+ public:
+  using PhysicsTest::place;
+};
+
+TEST_P(BodyChanges, AreSeenByTheContacts) {
+  const BodyChange& k = GetParam();
+  auto& zone = sphere("zone", {0, 0, 0}, 1.f);
+  zone.isTrigger = true;
+  zone.object().add<ContactLog>(journal);
+  zone.setEnabled(false);
+  auto& holder = place("holder", {0, 0, 0});
+  if (k.bodyOnHolder) holder.add<engine::RigidBody>().isKinematic = true;
+  auto& other = place("other", {0, 0, 0});
+  auto& part = place("part", {0, 0, 0.5f}, {1, 0, 0, 0}, glm::vec3(1), &holder);
+  part.add<SphereCollider>().radius = 0.5f;
+  world.step();
+  k.change(holder, other, part);
+  // Two frames, so that the change no longer counts as motion; then the zone looks.
+  world.stepFrames(2);
+  ASSERT_TRUE(journal.empty());
+  zone.setEnabled(true);
+  world.step();
+  EXPECT_EQ(journal, k.touches ? std::vector<std::string>{"zone <- part"} : std::vector<std::string>{});
+}
+
+using Obj = engine::SceneObject;
+const BodyChange kBodyChanges[] = {
+    {"nothing changes under a body", [](Obj&, Obj&, Obj&) {}, true, true},
+    {"nothing changes without a body", [](Obj&, Obj&, Obj&) {}, false, false},
+    {"moved away from its body", [](Obj&, Obj&, Obj& part) { part.setParent(nullptr); }, true, false},
+    {"moved under a body",
+     [](Obj&, Obj& other, Obj& part) {
+       other.add<engine::RigidBody>().isKinematic = true;
+       part.setParent(&other, false);
+     },
+     false, true},
+    {"its parent moved under a body",
+     [](Obj& holder, Obj& other, Obj&) {
+       other.add<engine::RigidBody>().isKinematic = true;
+       holder.setParent(&other);
+     },
+     false, true},
+    {"a body added above it",
+     [](Obj& holder, Obj&, Obj&) { holder.add<engine::RigidBody>().isKinematic = true; }, false, true},
+    {"a body added above it while hidden",
+     [](Obj& holder, Obj&, Obj&) {
+       holder.setActive(false);
+       holder.add<engine::RigidBody>().isKinematic = true;
+       holder.setActive(true);
+     },
+     false, true},
+    {"its body destroyed after it left",
+     [](Obj& holder, Obj& other, Obj& part) {
+       part.setParent(&other);
+       holder.world().destroyImmediate(holder);
+     },
+     true, false},
+    {"its body destroyed after it went under another",
+     [](Obj& holder, Obj& other, Obj& part) {
+       other.add<engine::RigidBody>().isKinematic = true;
+       part.setParent(&other);
+       holder.world().destroyImmediate(holder);
+     },
+     true, true},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, BodyChanges, testing::ValuesIn(kBodyChanges),
+                         [](const testing::TestParamInfo<BodyChange>& info) {
+                           std::string name;
+                           for (const char* p = info.param.what; *p; ++p)
+                             name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                           return name;
+                         });
+
 // ---------------------------------------------------------------- bodies
 
 TEST_F(PhysicsTest, BodiesFallUnlessKinematicOrWalkedByAnAgent) {
