@@ -49,14 +49,10 @@ bool NavAgent::setDestination(glm::vec3 p) {
       return true;
     }
   }
-  std::vector<glm::vec3> way = g->findPathShared(here, p);
-  if (way.empty()) {
+  if (!g->findPathSharedAhead(here, p, corners_)) {
     resetPath();
     return false;
   }
-  // The first corner is where the agent stands.
-  way.erase(way.begin());
-  corners_ = std::move(way);
   pathRevision_ = g->revision();
   if (corners_.empty()) resetPath();
   return true;

@@ -16,6 +16,23 @@ constexpr float kDiagonal = 1.41421356f;
 constexpr float kInf = std::numeric_limits<float>::infinity();
 // Neighbour order decides between equally short ways, so it is fixed: straight steps first.
 constexpr int kSteps[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+// kSteps[kBack[i]] undoes kSteps[i].
+constexpr int kBack[8] = {1, 0, 3, 2, 7, 6, 5, 4};
+static_assert([] {
+  for (int i = 0; i < 8; ++i) {
+    if (kSteps[kBack[i]][0] != -kSteps[i][0] || kSteps[kBack[i]][1] != -kSteps[i][1]) return false;
+  }
+  return true;
+}());
+
+// std::floor as an int, without the call into the maths library that std::floor costs here: every
+// clear-line test asks for the cells of its two ends. Beyond int's range (and for NaN) it answers INT_MIN,
+// a cell off the grid.
+int floorToInt(float v) {
+  if (!(v > -2147483648.f && v < 2147483648.f)) return std::numeric_limits<int>::min();
+  const int i = static_cast<int>(v);
+  return static_cast<float>(i) > v ? i - 1 : i;
+}
 
 float octile(NavCell a, NavCell b) {
   int dx = std::abs(a.x - b.x), dz = std::abs(a.z - b.z);
@@ -34,6 +51,54 @@ struct OpenAfter {
     if (a.g != b.g) return a.g < b.g;
     return a.index > b.index;
   }
+};
+
+// Turns a way of cells, handed over one at a time, into the corners of a walk along it after its start.
+// Only cells where the way turns can become corners (and the second and the last-but-one, beside the
+// ends); the rest lie on straight runs between them. From each kept corner, every point that can be
+// reached in a straight walk is skipped: a point is kept when the walk from the last kept corner to the
+// point after it leaves the floor.
+class Corners {
+ public:
+  Corners(const NavGrid& grid, glm::vec3 start, std::vector<glm::vec3>& out)
+      : grid_(grid), out_(out), kept_(start) {}
+
+  void cell(NavCell c) {
+    if (cells_ >= 2) {
+      const bool turns = c.x - at_.x != at_.x - before_.x || c.z - at_.z != at_.z - before_.z;
+      // A cell on a straight run is only wanted when it turns out to be the last but one.
+      held_ = !turns && cells_ != 2;
+      if (!held_) point(grid_.cellCenter(at_));
+    }
+    before_ = at_;
+    at_ = c;
+    ++cells_;
+  }
+
+  void finish(glm::vec3 end) {
+    if (held_) point(grid_.cellCenter(before_));
+    point(end);
+    out_.push_back(pending_);
+  }
+
+ private:
+  void point(glm::vec3 p) {
+    if (havePending_ && !grid_.isClearLine(kept_, p)) {
+      out_.push_back(pending_);
+      kept_ = pending_;
+    }
+    pending_ = p;
+    havePending_ = true;
+  }
+
+  const NavGrid& grid_;
+  std::vector<glm::vec3>& out_;
+  glm::vec3 kept_;          // the last corner kept
+  glm::vec3 pending_{0.f};  // the point after it, kept or skipped when the next one comes
+  bool havePending_ = false;
+  NavCell before_, at_;  // the last two cells handed over
+  size_t cells_ = 0;
+  bool held_ = false;  // whether before_ lies on a straight run and has not been handed on
 };
 
 }  // namespace
@@ -68,7 +133,7 @@ struct NavGrid::Field {
   int goal = -1;
   uint64_t revision = 0;
   std::vector<float> distance;
-  std::vector<int> next;  // the neighbour one step nearer the goal; -1 at the goal and where unreached
+  std::vector<int8_t> step;  // the kSteps entry one cell nearer the goal; -1 at the goal and where unreached
 };
 
 NavGrid::NavGrid() : search_(std::make_unique<Search>()) {}
@@ -181,8 +246,7 @@ bool NavGrid::isWalkable(NavCell cell) const {
 }
 
 NavCell NavGrid::cellAt(glm::vec3 p) const {
-  return {static_cast<int>(std::floor((p.x - origin_.x) / cellSize_)),
-          static_cast<int>(std::floor((p.z - origin_.z) / cellSize_))};
+  return {floorToInt((p.x - origin_.x) / cellSize_), floorToInt((p.z - origin_.z) / cellSize_)};
 }
 
 glm::vec3 NavGrid::cellCenter(NavCell cell) const {
@@ -283,7 +347,7 @@ const NavGrid::Field& NavGrid::fieldTo(int goal) const {
   field->goal = goal;
   field->revision = revision_;
   field->distance.assign(walkable_.size(), kInf);
-  field->next.assign(walkable_.size(), -1);
+  field->step.assign(walkable_.size(), -1);
   // Dijkstra outwards from the goal; steps are symmetric, so these are the distances to it.
   Search& s = *search_;
   s.prepare(walkable_.size());
@@ -304,7 +368,7 @@ const NavGrid::Field& NavGrid::fieldTo(int goal) const {
       float g = cur.g + (k < 4 ? 1.f : kDiagonal);
       if (g >= field->distance[ni]) continue;
       field->distance[ni] = g;
-      field->next[ni] = cur.index;
+      field->step[ni] = static_cast<int8_t>(kBack[k]);
       s.heap.push_back({g, g, ni});
       std::push_heap(s.heap.begin(), s.heap.end(), after);
     }
@@ -313,96 +377,127 @@ const NavGrid::Field& NavGrid::fieldTo(int goal) const {
   return *fields_.front();
 }
 
-std::vector<glm::vec3> NavGrid::cornersOf(const std::vector<NavCell>& cells, glm::vec3 from, glm::vec3 to,
-                                          bool toOnFloor) const {
-  std::vector<glm::vec3> points;
-  points.reserve(cells.size() + 1);
-  const bool fromOnFloor = isWalkable(cellAt(from));
-  points.push_back(fromOnFloor ? glm::vec3(from.x, origin_.y, from.z) : cellCenter(cells.front()));
-  // Only cells where the way turns can become corners; the rest lie on straight runs between them.
-  for (size_t i = 1; i + 1 < cells.size(); ++i) {
-    const int inX = cells[i].x - cells[i - 1].x, inZ = cells[i].z - cells[i - 1].z;
-    const int outX = cells[i + 1].x - cells[i].x, outZ = cells[i + 1].z - cells[i].z;
-    if (inX != outX || inZ != outZ || i == 1 || i + 2 == cells.size()) points.push_back(cellCenter(cells[i]));
-  }
-  points.push_back(toOnFloor ? glm::vec3(to.x, origin_.y, to.z) : cellCenter(cells.back()));
-  // Straighten: from each kept corner, skip every point that can be reached in a straight walk. The
-  // corners are kept at the front of the points, never ahead of the point being looked at.
-  size_t kept = 1;
-  for (size_t k = 1; k + 1 < points.size(); ++k) {
-    if (!isClearLine(points[kept - 1], points[k + 1])) points[kept++] = points[k];
-  }
-  if (points.size() > 1) points[kept++] = points.back();
-  points.resize(kept);
-  return points;
+std::optional<NavGrid::Ends> NavGrid::endsOf(glm::vec3 from, glm::vec3 to) const {
+  const NavCell fromCell = cellAt(from), toCell = cellAt(to);
+  const bool fromOnFloor = isWalkable(fromCell), toOnFloor = isWalkable(toCell);
+  const auto first = fromOnFloor ? std::optional<NavCell>(fromCell) : nearestWalkable(from);
+  const auto last = toOnFloor ? std::optional<NavCell>(toCell) : nearestWalkable(to);
+  if (!first || !last) return std::nullopt;
+  return Ends{*first, *last, fromOnFloor ? glm::vec3(from.x, origin_.y, from.z) : cellCenter(*first),
+              toOnFloor ? glm::vec3(to.x, origin_.y, to.z) : cellCenter(*last)};
 }
 
 std::vector<glm::vec3> NavGrid::findPath(glm::vec3 from, glm::vec3 to) const {
-  auto start = nearestWalkable(from);
-  auto goal = nearestWalkable(to);
-  if (!start || !goal) return {};
-  std::vector<NavCell> cells = findPath(*start, *goal);
+  const auto ends = endsOf(from, to);
+  if (!ends) return {};
+  const std::vector<NavCell> cells = findPath(ends->first, ends->last);
   if (cells.empty()) return {};
-  return cornersOf(cells, from, to, isWalkable(cellAt(to)));
+  std::vector<glm::vec3> points;
+  points.reserve(cells.size() + 1);
+  points.push_back(ends->start);
+  Corners corners(*this, ends->start, points);
+  for (NavCell c : cells) corners.cell(c);
+  corners.finish(ends->end);
+  return points;
+}
+
+template <class Visit>
+bool NavGrid::walkField(const Field& field, NavCell from, Visit&& visit) const {
+  NavCell c = from;
+  int i = index(from);
+  for (size_t guard = 0; guard <= walkable_.size(); ++guard) {
+    visit(c);
+    if (i == field.goal) return true;
+    const int k = field.step[static_cast<size_t>(i)];
+    if (k < 0) break;
+    c = {c.x + kSteps[k][0], c.z + kSteps[k][1]};
+    i = index(c);
+  }
+  return false;
 }
 
 std::vector<NavCell> NavGrid::findPathShared(NavCell from, NavCell to) const {
   if (!isWalkable(from) || !isWalkable(to)) return {};
   const Field& field = fieldTo(index(to));
-  if (field.distance[index(from)] == kInf) return {};
+  const float distance = field.distance[static_cast<size_t>(index(from))];
+  if (distance == kInf) return {};
   // Every step costs at least 1, so the way has no more cells than its distance and one.
   std::vector<NavCell> cells;
-  cells.reserve(static_cast<size_t>(field.distance[index(from)]) + 1);
-  const int goal = index(to);
-  int cur = index(from);
-  for (size_t guard = 0; guard <= walkable_.size(); ++guard) {
-    cells.push_back(cellOf(cur));
-    if (cur == goal) return cells;
-    cur = field.next[static_cast<size_t>(cur)];
-    if (cur < 0) break;
-  }
-  return {};
+  cells.reserve(static_cast<size_t>(distance) + 1);
+  if (!walkField(field, from, [&](NavCell c) { cells.push_back(c); })) return {};
+  return cells;
+}
+
+std::optional<NavGrid::Ends> NavGrid::sharedCorners(glm::vec3 from, glm::vec3 to) const {
+  const auto ends = endsOf(from, to);
+  if (!ends) return std::nullopt;
+  const Field& field = fieldTo(index(ends->last));
+  if (field.distance[static_cast<size_t>(index(ends->first))] == kInf) return std::nullopt;
+  way_.clear();
+  Corners corners(*this, ends->start, way_);
+  if (!walkField(field, ends->first, [&](NavCell c) { corners.cell(c); })) return std::nullopt;
+  corners.finish(ends->end);
+  return ends;
 }
 
 std::vector<glm::vec3> NavGrid::findPathShared(glm::vec3 from, glm::vec3 to) const {
-  auto start = nearestWalkable(from);
-  auto goal = nearestWalkable(to);
-  if (!start || !goal) return {};
-  std::vector<NavCell> cells = findPathShared(*start, *goal);
-  if (cells.empty()) return {};
-  return cornersOf(cells, from, to, isWalkable(cellAt(to)));
+  const auto ends = sharedCorners(from, to);
+  if (!ends) return {};
+  std::vector<glm::vec3> points;
+  points.reserve(way_.size() + 1);
+  points.push_back(ends->start);
+  points.insert(points.end(), way_.begin(), way_.end());
+  return points;
+}
+
+bool NavGrid::findPathSharedAhead(glm::vec3 from, glm::vec3 to, std::vector<glm::vec3>& ahead) const {
+  if (!sharedCorners(from, to)) {
+    ahead.clear();
+    return false;
+  }
+  ahead.assign(way_.begin(), way_.end());
+  return true;
 }
 
 bool NavGrid::isClearLine(glm::vec3 from, glm::vec3 to) const {
-  NavCell a = cellAt(from), b = cellAt(to);
-  if (!isWalkable(a) || !isWalkable(b)) return false;
   // Grid traversal of the segment in cell units.
-  const double fx = (from.x - origin_.x) / cellSize_, fz = (from.z - origin_.z) / cellSize_;
+  const float ux = (from.x - origin_.x) / cellSize_, uz = (from.z - origin_.z) / cellSize_;
+  const NavCell a{floorToInt(ux), floorToInt(uz)}, b = cellAt(to);  // a is cellAt(from)
+  if (!isWalkable(a) || !isWalkable(b)) return false;
+  const double fx = ux, fz = uz;
   const double dx = (to.x - from.x) / cellSize_, dz = (to.z - from.z) / cellSize_;
   const int sx = dx > 0 ? 1 : (dx < 0 ? -1 : 0), sz = dz > 0 ? 1 : (dz < 0 ? -1 : 0);
+  // The walk only ever moves towards b's column and row, so a step past either can never come back to b:
+  // the walk stays in the cells between a and b (all on the grid), or the line is not clear.
+  int leftX = std::abs(b.x - a.x), leftZ = std::abs(b.z - a.z);
+  if ((sx == 0 && leftX != 0) || (sz == 0 && leftZ != 0)) return false;
   constexpr double inf = std::numeric_limits<double>::infinity();
   const double stepX = sx != 0 ? std::abs(1.0 / dx) : inf, stepZ = sz != 0 ? std::abs(1.0 / dz) : inf;
   double nextX = sx > 0 ? (a.x + 1 - fx) * stepX : (sx < 0 ? (fx - a.x) * stepX : inf);
   double nextZ = sz > 0 ? (a.z + 1 - fz) * stepZ : (sz < 0 ? (fz - a.z) * stepZ : inf);
-  NavCell c = a;
-  const int limit = std::abs(b.x - a.x) + std::abs(b.z - a.z) + 2;
-  for (int i = 0; i < limit && c != b; ++i) {
+  const uint8_t* cell = walkable_.data() + index(a);
+  const std::ptrdiff_t alongX = sx, alongZ = static_cast<std::ptrdiff_t>(sz) * width_;
+  while ((leftX | leftZ) != 0) {
     if (std::abs(nextX - nextZ) < 1e-9) {
       // Through a corner: both cells beside it must be floor.
-      if (!isWalkable({c.x + sx, c.z}) || !isWalkable({c.x, c.z + sz})) return false;
-      c = {c.x + sx, c.z + sz};
+      if (leftX == 0 || leftZ == 0 || !cell[alongX] || !cell[alongZ]) return false;
+      cell += alongX + alongZ;
+      --leftX;
+      --leftZ;
       nextX += stepX;
       nextZ += stepZ;
     } else if (nextX < nextZ) {
-      c.x += sx;
+      if (leftX-- == 0) return false;
+      cell += alongX;
       nextX += stepX;
     } else {
-      c.z += sz;
+      if (leftZ-- == 0) return false;
+      cell += alongZ;
       nextZ += stepZ;
     }
-    if (!isWalkable(c)) return false;
+    if (!*cell) return false;
   }
-  return c == b;
+  return true;
 }
 
 float NavGrid::pathLength(const std::vector<glm::vec3>& corners) {

@@ -87,6 +87,9 @@ class NavGrid : public Component {
   std::vector<glm::vec3> findPathShared(glm::vec3 from, glm::vec3 to) const;
   // The cells of that way (as short as the A* way, not always the same cells when several tie).
   std::vector<NavCell> findPathShared(NavCell from, NavCell to) const;
+  // findPathShared's corners after its first (where `from` is put on the floor), written over `ahead`:
+  // those an agent standing at `from` walks to. False, with `ahead` emptied, when there is no way.
+  bool findPathSharedAhead(glm::vec3 from, glm::vec3 to, std::vector<glm::vec3>& ahead) const;
   // Whether the straight walk between two points stays on floor cells, never crossing a wall corner.
   bool isClearLine(glm::vec3 from, glm::vec3 to) const;
   // Length of a polyline of corners.
@@ -95,6 +98,11 @@ class NavGrid : public Component {
  private:
   struct Search;
   struct Field;
+  // The floor cells a way between two points runs between, and the points it starts and ends at.
+  struct Ends {
+    NavCell first, last;
+    glm::vec3 start, end;
+  };
 
   int index(NavCell c) const { return c.z * width_ + c.x; }
   NavCell cellOf(int index) const { return {index % width_, index / width_}; }
@@ -102,8 +110,12 @@ class NavGrid : public Component {
   void updateMoves(int x0, int z0, int x1, int z1);
   void changed();
   const Field& fieldTo(int goal) const;
-  std::vector<glm::vec3> cornersOf(const std::vector<NavCell>& cells, glm::vec3 from, glm::vec3 to,
-                                   bool toOnFloor) const;
+  std::optional<Ends> endsOf(glm::vec3 from, glm::vec3 to) const;
+  // Hands `visit` every cell of the field's way from `from`, both ends included; false when it breaks off.
+  template <class Visit>
+  bool walkField(const Field& field, NavCell from, Visit&& visit) const;
+  // The corners of the shared way after its start, in way_.
+  std::optional<Ends> sharedCorners(glm::vec3 from, glm::vec3 to) const;
 
   int width_ = 0;
   int depth_ = 0;
@@ -114,6 +126,7 @@ class NavGrid : public Component {
   uint64_t revision_ = 0;
   std::unique_ptr<Search> search_;                      // scratch of the A* search, reused
   mutable std::vector<std::unique_ptr<Field>> fields_;  // most recently used first
+  mutable std::vector<glm::vec3> way_;                  // scratch of the straightened shared way, reused
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -44,6 +45,75 @@ float stepsCost(const NavGrid& grid, const std::vector<NavCell>& cells) {
   return cost;
 }
 
+// A square map of `size` cells, about `wallTenths` in ten of them walls, drawn from `seed` (which moves on).
+Map seededMap(int size, uint32_t& seed, uint32_t wallTenths) {
+  Map map(static_cast<size_t>(size), std::string(static_cast<size_t>(size), '.'));
+  for (auto& row : map) {
+    for (char& ch : row) {
+      seed = seed * 1664525u + 1013904223u;
+      if ((seed >> 24) % 10 < wallTenths) ch = '#';
+    }
+  }
+  return map;
+}
+
+// A straight walk checked cell by cell, each cell looked up on its own, as slow as it is plain: what the
+// grid's own clear-line test must agree with, line for line.
+bool walkedClear(const NavGrid& grid, glm::vec3 from, glm::vec3 to) {
+  const NavCell a = grid.cellAt(from), b = grid.cellAt(to);
+  if (!grid.isWalkable(a) || !grid.isWalkable(b)) return false;
+  const glm::vec3 o = grid.origin();
+  const float size = grid.cellSize();
+  const double fx = (from.x - o.x) / size, fz = (from.z - o.z) / size;
+  const double dx = (to.x - from.x) / size, dz = (to.z - from.z) / size;
+  const int sx = dx > 0 ? 1 : (dx < 0 ? -1 : 0), sz = dz > 0 ? 1 : (dz < 0 ? -1 : 0);
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  const double stepX = sx != 0 ? std::abs(1.0 / dx) : inf, stepZ = sz != 0 ? std::abs(1.0 / dz) : inf;
+  double nextX = sx > 0 ? (a.x + 1 - fx) * stepX : (sx < 0 ? (fx - a.x) * stepX : inf);
+  double nextZ = sz > 0 ? (a.z + 1 - fz) * stepZ : (sz < 0 ? (fz - a.z) * stepZ : inf);
+  NavCell c = a;
+  const int limit = std::abs(b.x - a.x) + std::abs(b.z - a.z) + 2;
+  for (int i = 0; i < limit && c != b; ++i) {
+    if (std::abs(nextX - nextZ) < 1e-9) {
+      if (!grid.isWalkable({c.x + sx, c.z}) || !grid.isWalkable({c.x, c.z + sz})) return false;
+      c = {c.x + sx, c.z + sz};
+      nextX += stepX;
+      nextZ += stepZ;
+    } else if (nextX < nextZ) {
+      c.x += sx;
+      nextX += stepX;
+    } else {
+      c.z += sz;
+      nextZ += stepZ;
+    }
+    if (!grid.isWalkable(c)) return false;
+  }
+  return c == b;
+}
+
+// The corners of a walk along `cells`, worked out in the plainest way: the start put on the floor, the
+// cells where the way turns and the two beside its ends, the end; then, from each kept corner, every point
+// a straight walk reaches is skipped.
+std::vector<glm::vec3> plainCorners(const NavGrid& grid, const std::vector<NavCell>& cells, glm::vec3 from,
+                                    glm::vec3 to) {
+  const float y = grid.origin().y;
+  std::vector<glm::vec3> points{grid.isWalkable(grid.cellAt(from)) ? glm::vec3(from.x, y, from.z)
+                                                                   : grid.cellCenter(cells.front())};
+  for (size_t i = 1; i + 1 < cells.size(); ++i) {
+    const bool turns = cells[i + 1].x - cells[i].x != cells[i].x - cells[i - 1].x ||
+                       cells[i + 1].z - cells[i].z != cells[i].z - cells[i - 1].z;
+    if (turns || i == 1 || i + 2 == cells.size()) points.push_back(grid.cellCenter(cells[i]));
+  }
+  points.push_back(grid.isWalkable(grid.cellAt(to)) ? glm::vec3(to.x, y, to.z)
+                                                    : grid.cellCenter(cells.back()));
+  std::vector<glm::vec3> kept{points.front()};
+  for (size_t k = 1; k + 1 < points.size(); ++k) {
+    if (!grid.isClearLine(kept.back(), points[k + 1])) kept.push_back(points[k]);
+  }
+  kept.push_back(points.back());
+  return kept;
+}
+
 // The world is declared before the grid that lives in it.
 class GridFixture : public testing::Test {
  protected:
@@ -75,6 +145,28 @@ TEST_F(GridFixture, MapTextGivesWallsFloorAndMarkersWithTheFirstLineFarthest) {
   EXPECT_EQ(result.markers[1].position, glm::vec3(15, 1, 23));
   EXPECT_EQ(grid.cellAt({13.9f, 0, 25.9f}), (NavCell{1, 2}));
   EXPECT_EQ(grid.cellAt({9.9f, 0, 20}), (NavCell{-1, 0}));
+}
+
+TEST_F(GridFixture, APointOnACellEdgeLiesInTheCellBeyondItAndAFarPointInNone) {
+  grid.reset(4, 4, 2.f, {-3.f, 0.f, 8.f});
+  struct Case {
+    float x;
+    int cell;
+  };
+  for (const Case& c : {Case{-3.f, 0}, Case{-3.0001f, -1}, Case{-1.f, 1}, Case{-1.0001f, 0}, Case{-5.f, -1},
+                        Case{-5.0001f, -2}, Case{-4.f, -1}, Case{4.99f, 3}, Case{5.f, 4}}) {
+    EXPECT_EQ(grid.cellAt({c.x, 0.f, 8.f}).x, c.cell) << c.x;
+  }
+  // Every cell of a long row, on both sides of the origin, is the floor of the point's place in cells.
+  for (int i = -4000; i <= 4000; ++i) {
+    const float x = static_cast<float>(i) * 0.37f;
+    ASSERT_EQ(grid.cellAt({x, 0.f, 8.f}).x, static_cast<int>(std::floor((x + 3.f) / 2.f))) << x;
+  }
+  for (float far :
+       {1e12f, -1e12f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+    EXPECT_FALSE(grid.contains(grid.cellAt({far, 0.f, far}))) << far;
+    EXPECT_FALSE(grid.isClearLine({far, 0.f, 9.f}, {-2.f, 0.f, 9.f})) << far;
+  }
 }
 
 TEST_F(GridFixture, BadMapsAreRefusedWithLineAndColumnAndLeaveTheGridAsItWas) {
@@ -148,15 +240,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<PathCase>& info) { return std::string(info.param.what); });
 
 TEST_F(GridFixture, SharedFieldMatchesAStarOnALargeMaze) {
-  Map map(48, std::string(48, '.'));
   uint32_t seed = 12345;
-  for (auto& row : map) {
-    for (char& ch : row) {
-      seed = seed * 1664525u + 1013904223u;
-      if ((seed >> 24) % 10 < 3) ch = '#';
-    }
-  }
-  ASSERT_TRUE(grid.build(map).ok);
+  ASSERT_TRUE(grid.build(seededMap(48, seed, 3)).ok);
   int compared = 0;
   for (int i = 0; i < 40; ++i) {
     seed = seed * 1664525u + 1013904223u;
@@ -208,6 +293,114 @@ TEST_F(GridFixture, StraightWalksAreClearOnlyOnFloorAndNeverAcrossAWallCorner) {
     EXPECT_EQ(grid.isClearLine(l.a, l.b), l.clear)
         << l.a.x << "," << l.a.z << " -> " << l.b.x << "," << l.b.z;
   }
+}
+
+TEST_F(GridFixture, ClearLinesAgreeWithACellByCellWalkOnASeededTable) {
+  // Ends at cell centres, anywhere in a cell, on grid corners, on cell edges and off the grid; lines along
+  // rows and columns (beside walls), diagonals through grid corners, and lines between any two such ends.
+  struct Setup {
+    float cellSize;
+    glm::vec3 origin;
+  };
+  for (const Setup& setup : {Setup{2.f, {-3.f, 0.5f, 8.f}}, Setup{0.7f, {1.1f, 0.f, -2.3f}}}) {
+    SCOPED_TRACE(setup.cellSize);
+    uint32_t seed = 777;
+    constexpr int kSize = 20;
+    ASSERT_TRUE(grid.build(seededMap(kSize, seed, 2), setup.cellSize, setup.origin).ok);
+    auto next = [&seed](uint32_t below) {
+      seed = seed * 1664525u + 1013904223u;
+      return (seed >> 8) % below;
+    };
+    auto fraction = [&next]() { return static_cast<float>(next(1000)) / 1000.f; };
+    // A point in cell units, by kind: 0 centre, 1 inside, 2 grid corner, 3 on an edge, 4 off the grid.
+    auto unitPoint = [&](uint32_t kind) -> glm::vec2 {
+      const float x = static_cast<float>(next(kSize)), z = static_cast<float>(next(kSize));
+      switch (kind) {
+        case 0:
+          return {x + 0.5f, z + 0.5f};
+        case 1:
+          return {x + fraction(), z + fraction()};
+        case 2:
+          return {x, z};
+        case 3:
+          return next(2) ? glm::vec2(x, z + fraction()) : glm::vec2(x + fraction(), z);
+        default:
+          return {next(2) ? -0.5f : kSize + 0.5f, z + fraction()};
+      }
+    };
+    auto world = [&](glm::vec2 u) {
+      return setup.origin + glm::vec3(u.x * setup.cellSize, 0.f, u.y * setup.cellSize);
+    };
+    int clear = 0, blocked = 0;
+    for (int i = 0; i < 6000; ++i) {
+      glm::vec2 a = unitPoint(next(5)), b = unitPoint(next(5));
+      const int reach = static_cast<int>(next(8)) + 1;
+      switch (i % 4) {
+        case 0:
+          b = {a.x + static_cast<float>(reach) * (next(2) ? 1.f : -1.f), a.y};
+          break;
+        case 1:
+          b = {a.x, a.y + static_cast<float>(reach) * (next(2) ? 1.f : -1.f)};
+          break;
+        case 2: {
+          // From a grid corner to another, or from a cell's centre to one: ties at every crossing.
+          const bool centre = next(2) != 0;
+          a = unitPoint(centre ? 0 : 2);
+          const float r = static_cast<float>(reach) - (centre ? 0.5f : 0.f);
+          b = a + glm::vec2(next(2) ? r : -r, next(2) ? r : -r);
+          break;
+        }
+        default:
+          break;
+      }
+      const glm::vec3 from = world(a), to = world(b);
+      const bool expected = walkedClear(grid, from, to);
+      ASSERT_EQ(grid.isClearLine(from, to), expected)
+          << from.x << "," << from.z << " -> " << to.x << "," << to.z;
+      ++(expected ? clear : blocked);
+    }
+    EXPECT_GT(clear, 500);
+    EXPECT_GT(blocked, 500);
+  }
+}
+
+TEST_F(GridFixture, WaysKeepJustTheCornersAStraightWalkCannotSkip) {
+  uint32_t seed = 4242;
+  constexpr int kSize = 40;
+  ASSERT_TRUE(grid.build(seededMap(kSize, seed, 3)).ok);
+  auto next = [&seed](uint32_t below) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % below;
+  };
+  // Anywhere on the map, walls included, and a little beyond its edges.
+  auto point = [&next]() {
+    return glm::vec3(static_cast<float>(next(4200)) / 100.f - 1.f, 0.3f,
+                     static_cast<float>(next(4200)) / 100.f - 1.f);
+  };
+  int bent = 0, none = 0;
+  for (int i = 0; i < 400; ++i) {
+    const glm::vec3 from = point(), to = point();
+    const NavCell first = *grid.nearestWalkable(from), last = *grid.nearestWalkable(to);
+    const std::vector<NavCell> sharedCells = grid.findPathShared(first, last);
+    const std::vector<glm::vec3> shared = grid.findPathShared(from, to);
+    std::vector<glm::vec3> ahead{glm::vec3(99.f)};
+    const bool found = grid.findPathSharedAhead(from, to, ahead);
+    if (sharedCells.empty()) {
+      EXPECT_TRUE(shared.empty());
+      EXPECT_FALSE(found);
+      EXPECT_TRUE(ahead.empty());
+      EXPECT_TRUE(grid.findPath(from, to).empty());
+      ++none;
+      continue;
+    }
+    EXPECT_EQ(shared, plainCorners(grid, sharedCells, from, to));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(ahead, std::vector<glm::vec3>(shared.begin() + 1, shared.end()));
+    EXPECT_EQ(grid.findPath(from, to), plainCorners(grid, grid.findPath(first, last), from, to));
+    if (shared.size() > 2) ++bent;
+  }
+  EXPECT_GT(bent, 100);
+  EXPECT_GT(none, 10);
 }
 
 TEST_F(GridFixture, NearestWalkableCell) {
