@@ -80,12 +80,21 @@ int BoundsTree::buildBranch(std::vector<Placed>& leaves, size_t from, size_t to)
     hi = glm::max(hi, leaves[i].centre);
   }
   const glm::vec3 extent = hi - lo;
-  const int axis = extent.x >= extent.y && extent.x >= extent.z ? 0 : extent.y >= extent.z ? 1 : 2;
   const size_t mid = from + (to - from) / 2;
-  std::nth_element(leaves.begin() + static_cast<std::ptrdiff_t>(from),
-                   leaves.begin() + static_cast<std::ptrdiff_t>(mid),
-                   leaves.begin() + static_cast<std::ptrdiff_t>(to),
-                   [axis](const Placed& a, const Placed& b) { return a.centre[axis] < b.centre[axis]; });
+  const auto first = leaves.begin() + static_cast<std::ptrdiff_t>(from);
+  const auto middle = leaves.begin() + static_cast<std::ptrdiff_t>(mid);
+  const auto last = leaves.begin() + static_cast<std::ptrdiff_t>(to);
+  // Each order with its axis fixed: the same comparisons, without a choice of component at every step.
+  if (extent.x >= extent.y && extent.x >= extent.z) {
+    std::nth_element(first, middle, last,
+                     [](const Placed& a, const Placed& b) { return a.centre.x < b.centre.x; });
+  } else if (extent.y >= extent.z) {
+    std::nth_element(first, middle, last,
+                     [](const Placed& a, const Placed& b) { return a.centre.y < b.centre.y; });
+  } else {
+    std::nth_element(first, middle, last,
+                     [](const Placed& a, const Placed& b) { return a.centre.z < b.centre.z; });
+  }
   const int left = buildBranch(leaves, from, mid);
   const int right = buildBranch(leaves, mid, to);
   const int node = allocate();
