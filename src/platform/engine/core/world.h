@@ -140,10 +140,20 @@ class World {
   // are not cast. nullptr when it takes none.
   template <typename T, typename Accept>
   Component* findFirstOfBase(Accept&& accept) const {
-    for (Component* c : componentsOfBase<T>()) {
-      if (accept(*dynamic_cast<T*>(c))) return c;
+    // Each class's instances are in creation order: the first one accepted in a class is its earliest,
+    // and a class's search stops at the earliest found so far.
+    Component* first = nullptr;
+    for (const ComponentClass* cls : classesOfBase<T>()) {
+      for (Component* c : cls->instances) {
+        if (first && c->creationOrder() > first->creationOrder()) break;
+        if (c->object().activeInHierarchy() && !c->object().isPendingDestroy() &&
+            accept(*dynamic_cast<T*>(c))) {
+          first = c;
+          break;
+        }
+      }
     }
-    return nullptr;
+    return first;
   }
   // Every live component of exactly this type, inactive ones included, in creation order.
   const std::vector<Component*>& instancesOf(const TypeInfo& info) const;
@@ -276,10 +286,13 @@ class World {
   const std::vector<const ComponentClass*>& classesOfBase(const void* key, bool (*derives)(Component*)) const;
   // The components of findObjectsOfBase<T>, as components.
   template <typename T>
-  std::vector<Component*> componentsOfBase() const {
+  const std::vector<const ComponentClass*>& classesOfBase() const {
     static const char key = 0;  // one for each interface
-    const std::vector<const ComponentClass*>& matching =
-        classesOfBase(&key, [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
+    return classesOfBase(&key, [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
+  }
+  template <typename T>
+  std::vector<Component*> componentsOfBase() const {
+    const std::vector<const ComponentClass*>& matching = classesOfBase<T>();
     std::vector<Component*> found;
     for (const ComponentClass* c : matching) {
       for (Component* component : c->instances) {
