@@ -17,124 +17,104 @@ constexpr int kMaxLoopsPerFrame = 64;
 
 // ---------------------------------------------------------------- set-up
 
-void AnimationController::addBool(std::string name, bool initial) {
-  if (hasParameter(name)) {
-    log().errorf("AnimationController of {} already has a parameter {}", object().path(), name);
-    return;
+AnimationDefinition& AnimationController::edit() {
+  if (!own_) {
+    auto copy = definition_ ? std::make_shared<AnimationDefinition>(*definition_)
+                            : std::make_shared<AnimationDefinition>();
+    copy->mistakes_.clear();  // reported when the definition was given
+    own_ = copy.get();
+    definition_ = std::move(copy);
   }
-  parameters_.push_back({std::move(name), false, initial});
-  changed();
+  return *own_;
+}
+
+void AnimationController::catchUp() {
+  const AnimationDefinition& d = *definition_;
+  for (const std::string& m : d.mistakes_) log().errorf("AnimationController of {}{}", object().path(), m);
+  if (own_) own_->mistakes_.clear();
+  values_.append(d.initialValues_, values_.size());
+  for (size_t i = layers_.size(); i < d.layers_.size(); ++i) layers_.push_back({0, 0, d.layers_[i].weight});
+  for (size_t i = 0; i < layers_.size(); ++i) {
+    if (layers_[i].state < 0) layers_[i].state = d.layers_[i].firstState;
+  }
+}
+
+void AnimationController::addBool(std::string name, bool initial) {
+  const bool added = edit().addBool(std::move(name), initial);
+  catchUp();
+  if (added) changed();
 }
 
 void AnimationController::addTrigger(std::string name) {
-  if (hasParameter(name)) {
-    log().errorf("AnimationController of {} already has a parameter {}", object().path(), name);
-    return;
-  }
-  parameters_.push_back({std::move(name), true, false});
-  changed();
+  const bool added = edit().addTrigger(std::move(name));
+  catchUp();
+  if (added) changed();
 }
 
 int AnimationController::addLayer(std::string name, float weight) {
-  layers_.push_back({std::move(name), std::clamp(weight, 0.f, 1.f), -1, 0, true});
-  return static_cast<int>(layers_.size()) - 1;
+  const int layer = edit().addLayer(std::move(name), weight);
+  catchUp();
+  return layer;
 }
 
 void AnimationController::addState(std::string name, float clipSeconds, bool loop, int layer) {
-  if (!checkLayer(layer, "addState")) return;
-  if (stateIndex(name) >= 0) {
-    log().errorf("AnimationController of {} already has a state {}", object().path(), name);
-    return;
-  }
-  if (!(clipSeconds > 0.f)) {
-    log().errorf("AnimationController of {}: state {} needs a clip longer than 0 s", object().path(), name);
-    return;
-  }
-  states_.push_back({std::move(name), layer, Time::toNs(clipSeconds), loop, {}});
-  if (layers_[layer].state < 0) layers_[layer].state = static_cast<int>(states_.size()) - 1;
-  changed();
+  const bool added = edit().addState(std::move(name), clipSeconds, loop, layer);
+  catchUp();
+  if (added) changed();
 }
 
 void AnimationController::addTransition(std::string_view from, std::string_view to,
                                         std::vector<AnimationCondition> when) {
-  int f = from == kAnyState ? -1 : stateIndex(from);
-  int t = stateIndex(to);
-  if ((f < 0 && from != kAnyState) || t < 0) {
-    log().errorf("AnimationController of {} has no state {}", object().path(), t < 0 ? to : from);
-    return;
-  }
-  if (f >= 0 && states_[f].layer != states_[t].layer) {
-    log().errorf("AnimationController of {}: states {} and {} are on different layers", object().path(), from,
-                 to);
-    return;
-  }
-  Transition tr{f, t, {}};
-  for (const AnimationCondition& c : when) {
-    auto it = std::find_if(parameters_.begin(), parameters_.end(),
-                           [&](const Parameter& p) { return p.name == c.parameter; });
-    if (it == parameters_.end()) {
-      log().errorf("AnimationController of {} has no parameter {}", object().path(), c.parameter);
-      return;
-    }
-    tr.conditions.emplace_back(static_cast<int>(it - parameters_.begin()), c.value);
-  }
-  transitions_.push_back(std::move(tr));
-  changed();
+  const bool added = edit().addTransition(from, to, std::move(when));
+  catchUp();
+  if (added) changed();
 }
 
 void AnimationController::addEvent(std::string_view state, float atSeconds, std::string operation) {
-  int s = stateIndex(state);
-  if (s < 0) {
-    log().errorf("AnimationController of {} has no state {}", object().path(), state);
+  edit().addEvent(state, atSeconds, std::move(operation));
+  catchUp();
+}
+
+void AnimationController::setDefinition(std::shared_ptr<const AnimationDefinition> definition) {
+  if (!definition) {
+    log().errorf("AnimationController of {} was given no definition", object().path());
     return;
   }
-  State& st = states_[s];
-  int64_t at = Time::toNs(atSeconds);
-  if (!(atSeconds >= 0.f) || at > st.clipNs) {
-    log().errorf("AnimationController of {}: event {} at {} s lies outside the clip of {}", object().path(),
-                 operation, atSeconds, state);
-    return;
-  }
-  if (st.loop && at == st.clipNs) at = 0;  // the end of a loop is the start of the next
-  auto pos = std::upper_bound(st.events.begin(), st.events.end(), at,
-                              [](int64_t v, const Event& e) { return v < e.atNs; });
-  st.events.insert(pos, Event{at, std::move(operation), false});
+  definition_ = std::move(definition);
+  own_ = nullptr;
+  values_.clear();
+  layers_.clear();
+  reportedMissing_.clear();
+  catchUp();
+  changed();
 }
 
 // ---------------------------------------------------------------- parameters
 
-const AnimationController::Parameter* AnimationController::parameter(std::string_view name, bool wantTrigger,
-                                                                     std::string_view use) const {
-  for (const Parameter& p : parameters_) {
-    if (p.name != name) continue;
-    if (p.isTrigger == wantTrigger) return &p;
+int AnimationController::parameter(std::string_view name, bool wantTrigger, std::string_view use) const {
+  const int p = definition_ ? definition_->parameterIndex(name) : -1;
+  if (p < 0) {
+    log().errorf("AnimationController of {} has no parameter {} ({})", object().path(), name, use);
+  } else if (definition_->parameters_[p].isTrigger != wantTrigger) {
     log().errorf("AnimationController of {}: {} is not a {} parameter ({})", object().path(), name,
                  wantTrigger ? "trigger" : "bool", use);
-    return nullptr;
+    return -1;
   }
-  log().errorf("AnimationController of {} has no parameter {} ({})", object().path(), name, use);
-  return nullptr;
-}
-
-AnimationController::Parameter* AnimationController::parameter(std::string_view name, bool wantTrigger,
-                                                               std::string_view use) {
-  return const_cast<Parameter*>(std::as_const(*this).parameter(name, wantTrigger, use));
+  return p;
 }
 
 bool AnimationController::hasParameter(std::string_view name) const {
-  return std::any_of(parameters_.begin(), parameters_.end(),
-                     [&](const Parameter& p) { return p.name == name; });
+  return definition_ && definition_->parameterIndex(name) >= 0;
 }
 
 AnimationController::ParameterId AnimationController::boolId(std::string_view name,
                                                              std::string_view use) const {
-  const Parameter* p = parameter(name, false, use);
-  return {p ? static_cast<int>(p - parameters_.data()) : -1};
+  return {parameter(name, false, use)};
 }
 
-void AnimationController::assignBool(Parameter* p, bool value) {
-  if (!p || p->value == value) return;
-  p->value = value;
+void AnimationController::assignBool(int index, bool value) {
+  if (index < 0 || values_[index] == static_cast<char>(value)) return;
+  values_[index] = static_cast<char>(value);
   changed();
 }
 
@@ -143,33 +123,32 @@ void AnimationController::setBool(std::string_view name, bool value) {
 }
 
 void AnimationController::setBool(ParameterId id, bool value) {
-  if (id.index < 0 || static_cast<size_t>(id.index) >= parameters_.size()) return;
-  Parameter& p = parameters_[static_cast<size_t>(id.index)];
-  if (!p.isTrigger) assignBool(&p, value);
+  if (id.index < 0 || static_cast<size_t>(id.index) >= values_.size()) return;
+  if (!definition_->parameters_[id.index].isTrigger) assignBool(id.index, value);
 }
 
 bool AnimationController::getBool(std::string_view name) const {
-  const Parameter* p = parameter(name, false, "getBool");
-  return p && p->value;
+  const int p = parameter(name, false, "getBool");
+  return p >= 0 && values_[p];
 }
 
 void AnimationController::setTrigger(std::string_view name) {
-  Parameter* p = parameter(name, true, "setTrigger");
-  if (!p || p->value) return;
-  p->value = true;
+  const int p = parameter(name, true, "setTrigger");
+  if (p < 0 || values_[p]) return;
+  values_[p] = 1;
   changed();
 }
 
 void AnimationController::resetTrigger(std::string_view name) {
-  Parameter* p = parameter(name, true, "resetTrigger");
-  if (!p || !p->value) return;
-  p->value = false;
+  const int p = parameter(name, true, "resetTrigger");
+  if (p < 0 || !values_[p]) return;
+  values_[p] = 0;
   changed();
 }
 
 bool AnimationController::isTriggerSet(std::string_view name) const {
-  const Parameter* p = parameter(name, true, "isTriggerSet");
-  return p && p->value;
+  const int p = parameter(name, true, "isTriggerSet");
+  return p >= 0 && values_[p];
 }
 
 // ---------------------------------------------------------------- layers and playback
@@ -190,16 +169,9 @@ float AnimationController::layerWeight(int layer) const {
   return layers_[layer].weight;
 }
 
-int AnimationController::stateIndex(std::string_view name) const {
-  for (size_t i = 0; i < states_.size(); ++i) {
-    if (states_[i].name == name) return static_cast<int>(i);
-  }
-  return -1;
-}
-
 std::string_view AnimationController::currentState(int layer) const {
   if (!checkLayer(layer, "currentState") || layers_[layer].state < 0) return {};
-  return states_[layers_[layer].state].name;
+  return definition_->stateNames_[layers_[layer].state];
 }
 
 double AnimationController::stateTime(int layer) const {
@@ -207,24 +179,29 @@ double AnimationController::stateTime(int layer) const {
   return Time::toSeconds(layers_[layer].timeNs);
 }
 
-void AnimationController::takeTransition(Layer& layer, int layerIndex) {
-  auto holds = [&](const Transition& t) {
-    return std::all_of(t.conditions.begin(), t.conditions.end(), [&](const auto& c) {
-      const Parameter& p = parameters_[c.first];
-      return p.isTrigger ? p.value : p.value == c.second;
-    });
+void AnimationController::takeTransition(Playing& layer, int layerIndex) {
+  const AnimationDefinition& d = *definition_;
+  const AnimationDefinition::Transition* const walk = d.transitions_.data();
+  auto holds = [&](const AnimationDefinition::Transition& t) {
+    const AnimationDefinition::Condition* c = d.conditions_.data() + t.firstCondition;
+    for (const auto* end = c + t.conditionCount; c != end; ++c) {
+      if (values_[c->parameter] != c->wanted) return false;
+    }
+    return true;
   };
-  const Transition* chosen = nullptr;
-  for (const Transition& t : transitions_) {
-    if (t.from == layer.state && holds(t)) {
-      chosen = &t;
+  const AnimationDefinition::Transition* chosen = nullptr;
+  const auto own = static_cast<size_t>(layer.state);
+  for (uint32_t i = d.walkBegin_[own]; i < d.walkBegin_[own + 1]; ++i) {
+    if (holds(walk[i])) {
+      chosen = walk + i;
       break;
     }
   }
   if (!chosen) {
-    for (const Transition& t : transitions_) {
-      if (t.from < 0 && states_[t.to].layer == layerIndex && t.to != layer.state && holds(t)) {
-        chosen = &t;
+    const size_t any = d.anyStateGroup(layerIndex);
+    for (uint32_t i = d.walkBegin_[any]; i < d.walkBegin_[any + 1]; ++i) {
+      if (walk[i].to != layer.state && holds(walk[i])) {
+        chosen = walk + i;
         break;
       }
     }
@@ -234,9 +211,10 @@ void AnimationController::takeTransition(Layer& layer, int layerIndex) {
     layer.quietVersion = version_;
     return;
   }
-  for (const auto& c : chosen->conditions) {
-    if (parameters_[c.first].isTrigger && parameters_[c.first].value) {
-      parameters_[c.first].value = false;
+  const AnimationDefinition::Condition* c = d.conditions_.data() + chosen->firstCondition;
+  for (const auto* end = c + chosen->conditionCount; c != end; ++c) {
+    if (c->isTrigger && values_[c->parameter]) {
+      values_[c->parameter] = 0;
       changed();
     }
   }
@@ -247,18 +225,20 @@ void AnimationController::takeTransition(Layer& layer, int layerIndex) {
   layer.atStart = true;
 }
 
-bool AnimationController::fire(Event& event) {
+bool AnimationController::fire(size_t event) {
   Ref<Component> self(this);
+  const AnimationDefinition::Event& e = definition_->events_[event];
   std::vector<Ref<Component>> targets;
   for (const auto& c : object().components()) {
-    if (c->typeInfo().op(event.operation)) targets.emplace_back(c.get());
+    if (c->typeInfo().op(e.operation)) targets.emplace_back(c.get());
   }
-  if (targets.empty() && !event.reportedMissing) {
-    event.reportedMissing = true;
+  if (targets.empty() && (e.ordinal >= reportedMissing_.size() || !reportedMissing_[e.ordinal])) {
+    reportedMissing_.resize(std::max(reportedMissing_.size(), definition_->events_.size()));
+    reportedMissing_[e.ordinal] = true;
     log().errorf("AnimationController of {}: no component has the operation {}", object().path(),
-                 event.operation);
+                 e.operation);
   }
-  const std::string operation = event.operation;  // the event may go away with a change of states
+  const std::string operation = e.operation;  // the event may go away with a change of the set-up
   for (auto& ref : targets) {
     if (Component* c = ref.get()) c->invoke(operation);
     if (!self || object().isPendingDestroy()) return false;
@@ -267,11 +247,13 @@ bool AnimationController::fire(Event& event) {
 }
 
 bool AnimationController::fireEvents(int state, int64_t fromNs, int64_t toNs, bool includeFrom) {
-  for (size_t i = 0; i < states_[state].events.size(); ++i) {
-    const int64_t at = states_[state].events[i].atNs;
+  // Read again after each event, whose operation may change the set-up.
+  for (uint32_t i = 0; i < definition_->states_[state].eventCount; ++i) {
+    const AnimationDefinition::State& st = definition_->states_[state];
+    const int64_t at = definition_->events_[st.firstEvent + i].atNs;
     if (at > toNs || at < fromNs || (at == fromNs && !includeFrom)) continue;
-    if (layers_[states_[state].layer].weight <= 0.f) continue;
-    if (!fire(states_[state].events[i])) return false;
+    if (layers_[st.layer].weight <= 0.f) continue;
+    if (!fire(st.firstEvent + i)) return false;
   }
   return true;
 }
@@ -281,7 +263,7 @@ void AnimationController::onFrame() {
   if (speed != 1.f) dt = static_cast<int64_t>(std::llround(static_cast<double>(dt) * std::max(0.f, speed)));
   // fireEvents answers false once an event has destroyed this controller, so no handle is needed here.
   for (size_t li = 0; li < layers_.size(); ++li) {
-    Layer& layer = layers_[li];
+    Playing& layer = layers_[li];
     if (layer.state < 0) continue;
     // Most frames a layer holds its state with nothing changed: that test is made here, without a call.
     if (layer.state != layer.quietState || layer.quietVersion != version_) {
@@ -289,9 +271,9 @@ void AnimationController::onFrame() {
     }
     if (dt <= 0) continue;
     const int s = layers_[li].state;
-    const int64_t clip = states_[s].clipNs;
+    const int64_t clip = definition_->states_[s].clipNs;
     const int64_t t = layers_[li].timeNs;
-    if (!states_[s].loop) {
+    if (!definition_->states_[s].loop) {
       const int64_t end = std::min(t + dt, clip);
       const bool includeFrom = layers_[li].atStart;
       layers_[li].timeNs = end;
@@ -311,7 +293,10 @@ void AnimationController::onFrame() {
       layers_[li].timeNs = wrapped ? 0 : segEnd;
       layers_[li].atStart = wrapped;
       // Events of a looping clip lie before its end, so the end belongs to the next loop's start.
-      if (!states_[s].events.empty() && !fireEvents(s, from, std::min(segEnd, clip - 1), includeFrom)) return;
+      if (definition_->states_[s].eventCount > 0 &&
+          !fireEvents(s, from, std::min(segEnd, clip - 1), includeFrom)) {
+        return;
+      }
       if (layers_[li].state != s) break;  // an event changed what plays
       from = 0;
     }

@@ -1,20 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/animation/animation_definition.h"
 #include "platform/engine/core/component.h"
 
 namespace engine {
-
-// One condition of a transition: a bool parameter equal to `value`, or a trigger that is set (a trigger
-// is used up by the transition it lets through).
-struct AnimationCondition {
-  std::string parameter;
-  bool value = true;
-};
 
 // The animation state machine of an object: bool and trigger parameters, layers with weights, and on
 // each layer states that play clips of a given length, looping or once.
@@ -37,11 +32,14 @@ struct AnimationCondition {
 //   anim.addTransition("Attack", "Idle", {{"attack", false}});
 //   anim.addEvent("Attack", 0.6f, "Strike");   // the moment the blow lands
 //
+// The objects of a kind share one set-up, built once as an AnimationDefinition and given to each of their
+// controllers with setDefinition; a controller set up call by call builds a definition of its own.
+//
 // Unknown parameters, states and layers are programming errors: an error line, nothing changes.
 class AnimationController final : public Component {
  public:
   static constexpr std::string_view kType = "AnimationController";
-  static constexpr std::string_view kAnyState = "";
+  static constexpr std::string_view kAnyState = AnimationDefinition::kAnyState;
 
   float speed = 1.f;  // playback rate of every clip
 
@@ -54,6 +52,11 @@ class AnimationController final : public Component {
   // `from` may be kAnyState. Both states must be on the same layer; every condition must hold.
   void addTransition(std::string_view from, std::string_view to, std::vector<AnimationCondition> when);
   void addEvent(std::string_view state, float atSeconds, std::string operation);
+  // Plays `definition` in place of the set-up so far: every parameter at its initial value, each layer at
+  // its starting weight in its first state at 0, and the definition's set-up mistakes reported. A set-up
+  // call after it changes this controller's copy alone. An empty definition is an error and changes
+  // nothing.
+  void setDefinition(std::shared_ptr<const AnimationDefinition> definition);
 
   // --- parameters
   // A bool parameter looked up once, for a caller that sets it every frame. Parameters are never removed,
@@ -87,60 +90,46 @@ class AnimationController final : public Component {
   void onFrame() override;
 
  private:
-  struct Parameter {
-    std::string name;
-    bool isTrigger = false;
-    bool value = false;
-  };
-  struct Event {
-    int64_t atNs;
-    std::string operation;
-    bool reportedMissing = false;
-  };
-  struct State {
-    std::string name;
-    int layer = 0;
-    int64_t clipNs = 0;
-    bool loop = true;
-    std::vector<Event> events;  // by time
-  };
-  struct Transition {
-    int from = -1;  // -1: any state
-    int to = 0;
-    std::vector<std::pair<int, bool>> conditions;  // parameter index, wanted value
-  };
-  struct Layer {
-    std::string name;
+  // A layer's place in its clips.
+  struct Playing {
+    int64_t timeNs = 0;  // into the clip
+    // The state and the parameters' version at which no transition held: until either changes, none does.
+    uint64_t quietVersion = 0;
     float weight = 0.f;
     int state = -1;
-    int64_t timeNs = 0;   // into the clip
-    bool atStart = true;  // the clip's time 0 has not been played yet (just entered, or looped)
-    // The state and the parameters' version at which no transition held: until either changes, none does.
     int quietState = -1;
-    uint64_t quietVersion = 0;
+    bool atStart = true;  // the clip's time 0 has not been played yet (just entered, or looped)
   };
 
-  void assignBool(Parameter* p, bool value);
-  Parameter* parameter(std::string_view name, bool wantTrigger, std::string_view use);
-  const Parameter* parameter(std::string_view name, bool wantTrigger, std::string_view use) const;
-  int stateIndex(std::string_view name) const;
+  // The definition to change: this controller's own, made (from the one it plays, if any) when first needed.
+  AnimationDefinition& edit();
+  // After a change of the definition: reports its mistakes and gives new parameters and layers their
+  // starting values.
+  void catchUp();
+  // An index into the definition's parameters, or -1 with an error line naming `use`.
+  int parameter(std::string_view name, bool wantTrigger, std::string_view use) const;
+  void assignBool(int index, bool value);
   bool checkLayer(int layer, std::string_view use) const;
   // Looks for a way out of the layer's state; the frame's step calls it only when something changed since
   // the layer last found none.
-  void takeTransition(Layer& layer, int layerIndex);
+  void takeTransition(Playing& layer, int layerIndex);
   // A parameter's value, a state or a transition changed, so each layer looks at its transitions again.
   void changed() { ++version_; }
   // Fires the events of state `state` in the clip interval (fromNs, toNs], or [fromNs, toNs] with
   // includeFrom; false when the controller or its object went away.
   bool fireEvents(int state, int64_t fromNs, int64_t toNs, bool includeFrom);
-  bool fire(Event& event);
+  bool fire(size_t event);
 
-  std::vector<Parameter> parameters_;
-  std::vector<State> states_;
-  std::vector<Transition> transitions_;
-  std::vector<Layer> layers_{Layer{"Base Layer", 1.f, -1, 0, true}};
+  // What the frame's step reads comes first.
+  std::shared_ptr<const AnimationDefinition> definition_;
+  // The parameters' values, one char (0 or 1) each: a string holds the few of a zombie in place.
+  std::string values_;
+  std::vector<Playing> layers_{Playing{0, 0, AnimationDefinition::kBaseLayerWeight}};
   // Counts the changes that can let a transition through; a zombie sets the same pose frame after frame.
   uint64_t version_ = 1;
+  AnimationDefinition* own_ = nullptr;  // definition_, when it is this controller's alone
+  // By the events' ordinals, grown only when one of them first finds no component to call.
+  std::vector<bool> reportedMissing_;
 };
 
 }  // namespace engine

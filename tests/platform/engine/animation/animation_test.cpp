@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "platform/engine.h"
 
@@ -253,6 +257,211 @@ TEST(Animation, AnEventThatRemovesItsObjectEndsTheClipsEvents) {
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(world.find("ghost"), nullptr);
   world.step();
+}
+
+// A striker's set-up, made the same way on a controller call by call or once on a shared definition: a
+// walk, a strike whose blow lands 0.25 s into each 0.5 s swing, a roar on a trigger, and a flinch on
+// layer 1.
+template <typename SetUp>
+void setUpStriker(SetUp& s) {
+  s.addBool("walk");
+  s.addBool("attack");
+  s.addTrigger("roar");
+  s.addState("Idle", 2.f);
+  s.addState("Walk", 0.8f);
+  s.addState("Attack", 0.5f);
+  s.addState("Roar", 0.3f, false);
+  s.addTransition(AnimationController::kAnyState, "Attack", {{"attack", true}});
+  s.addTransition(AnimationController::kAnyState, "Walk", {{"walk", true}, {"attack", false}});
+  s.addTransition("Idle", "Roar", {{"roar", true}});
+  s.addTransition("Walk", "Idle", {{"walk", false}});
+  s.addTransition("Attack", "Idle", {{"attack", false}});
+  s.addEvent("Attack", 0.25f, "Strike");
+  s.addEvent("Walk", 0.f, "Other");
+  s.addEvent("Roar", 0.1f, "Stomp");  // nobody has it
+  const int hits = s.addLayer("Hits");
+  s.addBool("hit");
+  s.addState("Steady", 1.f, true, hits);
+  s.addState("Hit", 0.5f, false, hits);
+  s.addTransition("Steady", "Hit", {{"hit", true}});
+  s.addTransition("Hit", "Steady", {{"hit", false}});
+  s.addEvent("Hit", 0.f, "Other");
+}
+
+// Mistakes of set-up, one of each kind.
+template <typename SetUp>
+void makeMistakes(SetUp& s) {
+  s.addTrigger("walk");
+  s.addState("Fly", 1.f, true, 3);
+  s.addState("Fly", 0.f);
+  s.addTransition("Idle", "Fly", {});
+  s.addTransition("Idle", "Idle", {{"run", true}});
+  s.addEvent("Idle", 2.5f, "Strike");
+}
+
+struct Striker {
+  engine::SceneObject* object;
+  Body* body;
+  AnimationController* anim;
+};
+
+Striker addStriker(engine::World& world, std::string name) {
+  engine::SceneObject& object = world.createObject(std::move(name));
+  Body& body = object.add<Body>();
+  return {&object, &body, &object.add<AnimationController>()};
+}
+
+// What a controller shows: each layer's state, time and weight, its blows and other calls.
+std::string shown(const Striker& s) {
+  std::string out;
+  for (int layer = 0; layer < s.anim->layerCount(); ++layer) {
+    out += fmt::format("{}@{:.4f}/{} ", s.anim->currentState(layer), s.anim->stateTime(layer),
+                       s.anim->layerWeight(layer));
+  }
+  return out + fmt::format("strikes {} others {}", s.body->strikes.size(), s.body->others.size());
+}
+
+size_t errorsIn(engine::World& world) {
+  size_t n = 0;
+  for (const auto& line : world.log().memory().lines()) n += line.level == engine::LogLevel::Error;
+  return n;
+}
+
+// Controllers given one definition each play it as the same set-up made call by call does, each with its
+// own parameters, places in the clips, layer weights and reports; a set-up call on one of them after
+// changes that one alone.
+TEST(AnimationDefinition, ControllersSharingOnePlayEachOnTheirOwn) {
+  auto definition = std::make_shared<engine::AnimationDefinition>();
+  setUpStriker(*definition);
+  engine::World world;
+  const Striker byCalls = addStriker(world, "byCalls");
+  const Striker a = addStriker(world, "a");
+  const Striker b = addStriker(world, "b");
+  setUpStriker(*byCalls.anim);
+  a.anim->setDefinition(definition);
+  b.anim->setDefinition(definition);
+  ASSERT_EQ(errorsIn(world), 0u);
+
+  // Each row acts on byCalls and on a alike and on b alone, then steps `frames`: a must show what byCalls
+  // shows on every frame, and b ends in `bState`.
+  using Act = void (*)(AnimationController&);
+  struct Row {
+    const char* what;
+    Act both;
+    Act onB;
+    int frames;
+    const char* bState;
+    size_t newErrors;
+  };
+  const Row rows[] = {
+      {"nothing set", nullptr, nullptr, 10, "Idle", 0},
+      {"a walks, b stands", [](AnimationController& c) { c.setBool("walk", true); }, nullptr, 70, "Idle", 0},
+      {"a strikes, b walks",
+       [](AnimationController& c) {
+         c.setBool("attack", true);
+         c.setBool(c.boolId("walk"), false);
+       },
+       [](AnimationController& c) { c.setBool("walk", true); }, 65, "Walk", 0},
+      {"a's flinch is seen, b's is not",
+       [](AnimationController& c) {
+         c.setLayerWeight(1, 1.f);
+         c.setBool("hit", true);
+       },
+       [](AnimationController& c) { c.setBool("hit", true); }, 40, "Walk", 0},
+      // Each controller reports the operation nobody has, once, for itself.
+      {"a roars",
+       [](AnimationController& c) {
+         c.setBool("attack", false);
+         c.setBool("hit", false);
+         c.setTrigger("roar");
+       },
+       nullptr, 30, "Walk", 2},
+      {"b roars", [](AnimationController& c) { c.setBool("walk", true); },
+       [](AnimationController& c) {
+         c.setBool("walk", false);
+         c.setTrigger("roar");
+       },
+       30, "Roar", 1},
+      {"a roars again",
+       [](AnimationController& c) {
+         c.setBool("walk", false);
+         c.setTrigger("roar");
+       },
+       nullptr, 30, "Roar", 0},
+      // Set up after sharing: a new parameter, state and way into it on a (and byCalls), not on b.
+      {"a runs",
+       [](AnimationController& c) {
+         c.addBool("run");
+         c.addState("Run", 0.4f);
+         c.addTransition("Roar", "Run", {{"run", true}});
+         c.setBool("run", true);
+       },
+       [](AnimationController& c) { c.setBool("run", true); }, 20, "Roar", 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const size_t before = errorsIn(world);
+    if (row.both) {
+      row.both(*byCalls.anim);
+      row.both(*a.anim);
+    }
+    if (row.onB) row.onB(*b.anim);
+    for (int f = 0; f < row.frames; ++f) {
+      world.step();
+      ASSERT_EQ(shown(a), shown(byCalls)) << "frame " << f;
+    }
+    EXPECT_EQ(b.anim->currentState(), row.bState);
+    EXPECT_EQ(errorsIn(world), before + row.newErrors);
+  }
+  EXPECT_EQ(a.anim->currentState(), "Run");
+  EXPECT_FALSE(b.anim->hasParameter("run"));
+  EXPECT_GE(a.body->strikes.size(), 2u);
+  EXPECT_TRUE(b.body->strikes.empty());
+  EXPECT_FLOAT_EQ(b.anim->layerWeight(1), 0.f);
+  EXPECT_EQ(b.anim->currentState(1), "Hit");
+}
+
+// A mistake in a definition's set-up changes nothing and is reported by every controller given it, in the
+// words the same call made on a controller uses.
+TEST(AnimationDefinition, ItsSetUpMistakesAreReportedByEachControllerGivenIt) {
+  engine::World world;
+  const Striker byCalls = addStriker(world, "byCalls");
+  auto definition = std::make_shared<engine::AnimationDefinition>();
+  byCalls.anim->addBool("walk");
+  byCalls.anim->addState("Idle", 2.f);
+  ASSERT_TRUE(definition->addBool("walk"));
+  ASSERT_TRUE(definition->addState("Idle", 2.f));
+  makeMistakes(*definition);
+  const size_t total = world.log().memory().total();
+  makeMistakes(*byCalls.anim);
+  const std::vector<std::string> expected = world.log().memory().textsSince(total);
+  ASSERT_EQ(expected.size(), 6u);
+
+  const Striker a = addStriker(world, "a");
+  const Striker b = addStriker(world, "b");
+  for (const Striker& s : {a, b}) {
+    const size_t from = world.log().memory().total();
+    s.anim->setDefinition(definition);
+    EXPECT_EQ(s.anim->layerCount(), 1);
+    EXPECT_EQ(s.anim->currentState(), "Idle");
+    EXPECT_TRUE(s.anim->hasParameter("walk"));
+    EXPECT_FALSE(s.anim->getBool("walk"));  // still a bool: no error line
+    std::vector<std::string> lines = world.log().memory().textsSince(from);
+    const std::string of = "of " + s.object->path();
+    for (std::string& line : lines) {
+      if (const size_t at = line.find(of); at != std::string::npos) line.replace(at, of.size(), "of byCalls");
+    }
+    EXPECT_EQ(lines, expected);
+  }
+  // Set up after sharing, a controller reports its own mistake, once, and not the definition's again.
+  const size_t from = world.log().memory().total();
+  a.anim->addState("Idle", 1.f);
+  EXPECT_EQ(world.log().memory().textsSince(from),
+            std::vector<std::string>{"AnimationController of a already has a state Idle"});
+  // An empty definition is refused and changes nothing.
+  b.anim->setDefinition(nullptr);
+  EXPECT_EQ(b.anim->currentState(), "Idle");
+  EXPECT_EQ(world.log().memory().total(), from + 2);
 }
 
 }  // namespace
