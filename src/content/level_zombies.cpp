@@ -1,4 +1,7 @@
 #include "content/level_scenes.h"
+
+#include <memory>
+
 #include "platform/engine/animation/animation.h"
 #include "platform/engine/navigation/nav_agent.h"
 #include "platform/engine/physics/collider.h"
@@ -12,31 +15,33 @@ namespace {
 
 // The zombie's poses on layer 0, its hit reactions on layer 1 and its death on layer 2. The strike lands
 // 0.6 s into each swing of the attack clip.
-void setUpAnimator(engine::AnimationController& anim) {
-  for (const char* name : {"idle", "walk", "attack", "hit", "hit1", "death"}) anim.addBool(name);
-  anim.addState("Idle", 2.f);
-  anim.addState("Walk", 1.f);
-  anim.addState("Attack", 1.2f);
-  anim.addTransition(engine::AnimationController::kAnyState, "Idle", {{"idle", true}});
-  anim.addTransition(engine::AnimationController::kAnyState, "Walk", {{"walk", true}});
-  anim.addTransition(engine::AnimationController::kAnyState, "Attack", {{"attack", true}});
+std::shared_ptr<const engine::AnimationDefinition> zombieAnimation() {
+  auto anim = std::make_shared<engine::AnimationDefinition>();
+  for (const char* name : {"idle", "walk", "attack", "hit", "hit1", "death"}) anim->addBool(name);
+  anim->addState("Idle", 2.f);
+  anim->addState("Walk", 1.f);
+  anim->addState("Attack", 1.2f);
+  anim->addTransition(engine::AnimationDefinition::kAnyState, "Idle", {{"idle", true}});
+  anim->addTransition(engine::AnimationDefinition::kAnyState, "Walk", {{"walk", true}});
+  anim->addTransition(engine::AnimationDefinition::kAnyState, "Attack", {{"attack", true}});
   // A swing stops as soon as the zombie stops striking (a flinch, a death), so no blow lands after.
-  anim.addTransition("Attack", "Idle", {{"attack", false}});
-  anim.addEvent("Attack", 0.6f, "PlayerDamge");
+  anim->addTransition("Attack", "Idle", {{"attack", false}});
+  anim->addEvent("Attack", 0.6f, "PlayerDamge");
 
-  const int hits = anim.addLayer("Hit", 0.f);
-  anim.addState("NoHit", 1.f, true, hits);
-  anim.addState("Hit", 0.5f, false, hits);
-  anim.addState("Hit1", 0.5f, false, hits);
-  anim.addTransition("NoHit", "Hit", {{"hit", true}});
-  anim.addTransition("NoHit", "Hit1", {{"hit1", true}});
-  anim.addTransition("Hit", "NoHit", {{"hit", false}});
-  anim.addTransition("Hit1", "NoHit", {{"hit1", false}});
+  const int hits = anim->addLayer("Hit", 0.f);
+  anim->addState("NoHit", 1.f, true, hits);
+  anim->addState("Hit", 0.5f, false, hits);
+  anim->addState("Hit1", 0.5f, false, hits);
+  anim->addTransition("NoHit", "Hit", {{"hit", true}});
+  anim->addTransition("NoHit", "Hit1", {{"hit1", true}});
+  anim->addTransition("Hit", "NoHit", {{"hit", false}});
+  anim->addTransition("Hit1", "NoHit", {{"hit1", false}});
 
-  const int death = anim.addLayer("Death", 0.f);
-  anim.addState("Alive", 1.f, true, death);
-  anim.addState("Death", 1.5f, false, death);
-  anim.addTransition("Alive", "Death", {{"death", true}});
+  const int death = anim->addLayer("Death", 0.f);
+  anim->addState("Alive", 1.f, true, death);
+  anim->addState("Death", 1.5f, false, death);
+  anim->addTransition("Alive", "Death", {{"death", true}});
+  return anim;
 }
 
 // A hit zone with its effect as the first child, hidden until the zone is struck.
@@ -59,13 +64,14 @@ engine::SceneObject& addEffect(engine::SceneObject& root, std::string name, glm:
 }  // namespace
 
 engine::Template zombieTemplate(const ZombieKind& kind) {
+  // The zombies of a kind share one state machine, made with their template.
   return engine::Template{
-      "Zombie_" + kind.name, [kind](engine::SceneObject& root) {
+      "Zombie_" + kind.name, [kind, animation = zombieAnimation()](engine::SceneObject& root) {
         root.transform().setLocalScale(glm::vec3(kind.scale));
 
         auto& agent = root.add<engine::NavAgent>();
         agent.stoppingDistance = 0.f;
-        setUpAnimator(root.add<engine::AnimationController>());
+        root.add<engine::AnimationController>().setDefinition(animation);
         auto& body = root.add<engine::RigidBody>();
         body.useGravity = false;
         auto& voice = root.add<engine::AudioSource>();
