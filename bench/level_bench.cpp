@@ -157,7 +157,7 @@ void reportPerZombie(benchmark::State& state, int zombies, Clock::duration total
 }
 
 void spawnSizes(benchmark::internal::Benchmark* b) {
-  b->Arg(100)->Arg(1000)->Arg(3000)->Iterations(3)->Unit(benchmark::kMillisecond)->Complexity();
+  b->Arg(100)->Arg(1000)->Arg(3000)->Iterations(15)->Unit(benchmark::kMillisecond)->Complexity();
 }
 
 // The frame after N zombies appear at once, as a share of the frame budget.
