@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include <glm/geometric.hpp>
@@ -176,13 +177,23 @@ void NavAgent::turnTowards(glm::vec3 direction, float dt) {
   glm::quat now = transform().rotation();
   glm::quat want = lookRotation(direction);
   float maxTurn = glm::radians(std::max(0.f, angularSpeed)) * dt;
-  float cosHalf = std::min(1.f, std::abs(glm::dot(now, want)));
-  float angle = 2.f * std::acos(cosHalf);
+  const float cosine = glm::dot(now, want);
+  const float cosHalf = std::min(1.f, std::abs(cosine));
+  const float half = std::acos(cosHalf);
+  const float angle = 2.f * half;
   if (angle <= maxTurn || angle <= 1e-6f) {
     transform().setRotation(want);
-  } else {
-    transform().setRotation(glm::slerp(now, want, maxTurn / angle));
+    return;
   }
+  const float part = maxTurn / angle;
+  if (cosHalf > 1.f - std::numeric_limits<float>::epsilon()) {
+    transform().setRotation(glm::slerp(now, want, part));
+    return;
+  }
+  // glm::slerp's arc along the shorter way, from the half angle already at hand rather than its own acos.
+  const glm::quat toward = cosine < 0.f ? -want : want;
+  transform().setRotation((std::sin((1.f - part) * half) * now + std::sin(part * half) * toward) /
+                          std::sin(half));
 }
 
 void NavAgent::describe(Describe<NavAgent>& d) {

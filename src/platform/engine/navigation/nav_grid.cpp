@@ -462,7 +462,8 @@ bool NavGrid::findPathSharedAhead(glm::vec3 from, glm::vec3 to, std::vector<glm:
 bool NavGrid::isClearLine(glm::vec3 from, glm::vec3 to) const {
   // Grid traversal of the segment in cell units.
   const float ux = (from.x - origin_.x) / cellSize_, uz = (from.z - origin_.z) / cellSize_;
-  const NavCell a{floorToInt(ux), floorToInt(uz)}, b = cellAt(to);  // a is cellAt(from)
+  const float vx = (to.x - origin_.x) / cellSize_, vz = (to.z - origin_.z) / cellSize_;
+  const NavCell a{floorToInt(ux), floorToInt(uz)}, b{floorToInt(vx), floorToInt(vz)};  // cellAt's
   if (!isWalkable(a) || !isWalkable(b)) return false;
   const double fx = ux, fz = uz;
   const double dx = (to.x - from.x) / cellSize_, dz = (to.z - from.z) / cellSize_;
@@ -472,30 +473,42 @@ bool NavGrid::isClearLine(glm::vec3 from, glm::vec3 to) const {
   int leftX = std::abs(b.x - a.x), leftZ = std::abs(b.z - a.z);
   if ((sx == 0 && leftX != 0) || (sz == 0 && leftZ != 0)) return false;
   constexpr double inf = std::numeric_limits<double>::infinity();
+  constexpr double kCorner = 1e-9;  // crossings this close are one, through a corner
   const double stepX = sx != 0 ? std::abs(1.0 / dx) : inf, stepZ = sz != 0 ? std::abs(1.0 / dz) : inf;
   double nextX = sx > 0 ? (a.x + 1 - fx) * stepX : (sx < 0 ? (fx - a.x) * stepX : inf);
   double nextZ = sz > 0 ? (a.z + 1 - fz) * stepZ : (sz < 0 ? (fz - a.z) * stepZ : inf);
   const uint8_t* cell = walkable_.data() + index(a);
   const std::ptrdiff_t alongX = sx, alongZ = static_cast<std::ptrdiff_t>(sz) * width_;
-  while ((leftX | leftZ) != 0) {
-    if (std::abs(nextX - nextZ) < 1e-9) {
+  while (leftX != 0 && leftZ != 0) {
+    const double gap = nextX - nextZ;
+    if (std::abs(gap) < kCorner) {
       // Through a corner: both cells beside it must be floor.
-      if (leftX == 0 || leftZ == 0 || !cell[alongX] || !cell[alongZ]) return false;
+      if (!cell[alongX] || !cell[alongZ]) return false;
       cell += alongX + alongZ;
       --leftX;
       --leftZ;
       nextX += stepX;
       nextZ += stepZ;
-    } else if (nextX < nextZ) {
-      if (leftX-- == 0) return false;
+    } else if (gap < 0) {
       cell += alongX;
+      --leftX;
       nextX += stepX;
     } else {
-      if (leftZ-- == 0) return false;
       cell += alongZ;
+      --leftZ;
       nextZ += stepZ;
     }
     if (!*cell) return false;
+  }
+  // One axis left to cross: each of its crossings must come clearly before the other axis's next one, which
+  // would step past b.
+  for (; leftX != 0; --leftX, nextX += stepX) {
+    cell += alongX;
+    if (!(nextZ - nextX >= kCorner) || !*cell) return false;
+  }
+  for (; leftZ != 0; --leftZ, nextZ += stepZ) {
+    cell += alongZ;
+    if (!(nextX - nextZ >= kCorner) || !*cell) return false;
   }
   return true;
 }

@@ -298,15 +298,18 @@ TEST_F(GridFixture, StraightWalksAreClearOnlyOnFloorAndNeverAcrossAWallCorner) {
 TEST_F(GridFixture, ClearLinesAgreeWithACellByCellWalkOnASeededTable) {
   // Ends at cell centres, anywhere in a cell, on grid corners, on cell edges and off the grid; lines along
   // rows and columns (beside walls), diagonals through grid corners, and lines between any two such ends.
+  // An open floor too, where only the walk's own steps past the far end can make a line not clear.
   struct Setup {
     float cellSize;
     glm::vec3 origin;
+    uint32_t wallTenths;
   };
-  for (const Setup& setup : {Setup{2.f, {-3.f, 0.5f, 8.f}}, Setup{0.7f, {1.1f, 0.f, -2.3f}}}) {
+  for (const Setup& setup : {Setup{2.f, {-3.f, 0.5f, 8.f}, 2}, Setup{0.7f, {1.1f, 0.f, -2.3f}, 2},
+                             Setup{1.f, {0.f, 0.f, 0.f}, 0}, Setup{0.3f, {-0.9f, 0.f, 0.6f}, 0}}) {
     SCOPED_TRACE(setup.cellSize);
     uint32_t seed = 777;
     constexpr int kSize = 20;
-    ASSERT_TRUE(grid.build(seededMap(kSize, seed, 2), setup.cellSize, setup.origin).ok);
+    ASSERT_TRUE(grid.build(seededMap(kSize, seed, setup.wallTenths), setup.cellSize, setup.origin).ok);
     auto next = [&seed](uint32_t below) {
       seed = seed * 1664525u + 1013904223u;
       return (seed >> 8) % below;
@@ -486,6 +489,43 @@ TEST_F(AgentTest, SpeedsUpByItsAccelerationUpToItsSpeed) {
   glm::vec3 paused = at();
   world.stepFrames(10);
   EXPECT_EQ(at(), paused);
+}
+
+TEST_F(AgentTest, TurnsTowardsItsWayByAtMostItsAngularSpeedAlongTheShorterArc) {
+  // Each frame the facing moves along the shorter arc towards the heading by at most angularSpeed, as a
+  // spherical interpolation would, and takes the heading itself once it is that close.
+  struct Turn {
+    const char* what;
+    glm::quat start;
+    float angularSpeed;
+  };
+  const glm::vec3 up{0, 1, 0};
+  for (const Turn& t :
+       {Turn{"quarter turn", glm::angleAxis(glm::radians(90.f), up), 120.f},
+        Turn{"about face", glm::angleAxis(glm::radians(-179.f), up), 120.f},
+        Turn{"same facing, other sign", -glm::angleAxis(glm::radians(60.f), up), 120.f},
+        Turn{"tilted", glm::angleAxis(glm::radians(50.f), glm::normalize(glm::vec3(1, 2, 0))), 90.f},
+        Turn{"within a frame's turn", glm::angleAxis(glm::radians(91.f), up), 120.f},
+        Turn{"a hair off, turning slowly", glm::angleAxis(glm::radians(90.04f), up), 0.01f}}) {
+    SCOPED_TRACE(t.what);
+    body.transform().setLocalPosition({1.5f, 0, 1.5f});
+    body.transform().setRotation(t.start);
+    const glm::quat start = body.transform().rotation();  // as the transform keeps it
+    auto& a = agent();
+    a.angularSpeed = t.angularSpeed;
+    ASSERT_TRUE(a.setDestination({4.5f, 0, 1.5f}));
+    world.step();
+    const glm::quat want = engine::lookRotation({1, 0, 0});
+    const float maxTurn = glm::radians(t.angularSpeed) * world.time().deltaTime();
+    const float angle = 2.f * std::acos(std::min(1.f, std::abs(glm::dot(start, want))));
+    const glm::quat expected =
+        angle <= maxTurn || angle <= 1e-6f ? want : glm::slerp(start, want, maxTurn / angle);
+    // Kept by a transform as the agent's facing is.
+    engine::Transform& kept = world.createObject("expected").transform();
+    kept.setRotation(expected);
+    const glm::quat got = body.transform().rotation();
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(got[i], kept.rotation()[i]) << i;
+  }
 }
 
 TEST_F(AgentTest, AStoppedAgentStaysAndWalksOnWhenResumed) {
