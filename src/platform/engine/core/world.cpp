@@ -168,8 +168,7 @@ const std::vector<Component*>& World::instancesOf(const TypeInfo& info) const {
   return it == instances_.end() ? none : it->second.instances;
 }
 
-const std::vector<const ComponentClass*>& World::classesOfBase(const void* key,
-                                                               bool (*derives)(Component*)) const {
+World::BaseClasses& World::baseClasses(const void* key, bool (*derives)(Component*)) const {
   closeInstanceGaps();
   BaseClasses& known = derivesFrom_[key];
   for (; known.seen < classes_.size(); ++known.seen) known.untested.push_back(classes_[known.seen]);
@@ -178,7 +177,7 @@ const std::vector<const ComponentClass*>& World::classesOfBase(const void* key,
     if (derives(c->instances.front())) known.matching.push_back(c);
     return true;
   });
-  return known.matching;
+  return known;
 }
 
 SceneObject* World::findWithTag(std::string_view tag) const {

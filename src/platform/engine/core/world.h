@@ -142,12 +142,13 @@ class World {
   Component* findFirstOfBase(Accept&& accept) const {
     // Each class's instances are in creation order: the first one accepted in a class is its earliest,
     // and a class's search stops at the earliest found so far.
+    BaseClasses& known = baseClassesOf<T>();
     Component* first = nullptr;
-    for (const ComponentClass* cls : classesOfBase<T>()) {
+    for (const ComponentClass* cls : known.matching) {
       for (Component* c : cls->instances) {
         if (first && c->creationOrder() > first->creationOrder()) break;
         if (c->object().activeInHierarchy() && !c->object().isPendingDestroy() &&
-            accept(*dynamic_cast<T*>(c))) {
+            accept(*castToBase<T>(known, *c))) {
           first = c;
           break;
         }
@@ -283,16 +284,36 @@ class World {
   // left, a wave cleared), and each list is closed up once, when it is next read.
   void closeInstanceGaps() const;
   // The classes whose components `derives` accepts, by first appearance; each tested once.
-  const std::vector<const ComponentClass*>& classesOfBase(const void* key, bool (*derives)(Component*)) const;
+  struct BaseClasses {
+    std::vector<const ComponentClass*> matching;
+    std::vector<const ComponentClass*> untested;  // had no instance when last asked
+    size_t seen = 0;                              // classes_ looked at so far
+    // The component last cast to the interface and its cast, while it lives.
+    const Component* lastCast = nullptr;
+    std::weak_ptr<const char> lastLife;
+    void* lastAsBase = nullptr;
+  };
+  BaseClasses& baseClasses(const void* key, bool (*derives)(Component*)) const;
+  template <typename T>
+  BaseClasses& baseClassesOf() const {
+    static const char key = 0;  // one for each interface
+    return baseClasses(&key, [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
+  }
+  // A cross-cast to an interface walks the class's bases; the one last made is kept, so that a search that
+  // keeps finding the same component (each zombie of a wave looking for its level) makes it once.
+  template <typename T>
+  static T* castToBase(BaseClasses& known, Component& c) {
+    if (known.lastCast != &c || known.lastLife.expired()) {
+      known.lastCast = &c;
+      known.lastLife = c.lifeToken();
+      known.lastAsBase = dynamic_cast<T*>(&c);
+    }
+    return static_cast<T*>(known.lastAsBase);
+  }
   // The components of findObjectsOfBase<T>, as components.
   template <typename T>
-  const std::vector<const ComponentClass*>& classesOfBase() const {
-    static const char key = 0;  // one for each interface
-    return classesOfBase(&key, [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
-  }
-  template <typename T>
   std::vector<Component*> componentsOfBase() const {
-    const std::vector<const ComponentClass*>& matching = classesOfBase<T>();
+    const std::vector<const ComponentClass*>& matching = baseClassesOf<T>().matching;
     std::vector<Component*> found;
     for (const ComponentClass* c : matching) {
       for (Component* component : c->instances) {
@@ -399,11 +420,6 @@ class World {
   mutable std::vector<ComponentClass*> gappedClasses_;  // lists of instances with gaps
   // Per interface asked for by findObjectsOfBase (by the address of a key of its own): the classes that
   // derive from it.
-  struct BaseClasses {
-    std::vector<const ComponentClass*> matching;
-    std::vector<const ComponentClass*> untested;  // had no instance when last asked
-    size_t seen = 0;                              // classes_ looked at so far
-  };
   mutable std::unordered_map<const void*, BaseClasses> derivesFrom_;
 
   // Active components with a per-frame step, in creation order: each entry a component's address, with

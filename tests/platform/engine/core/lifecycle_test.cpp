@@ -124,6 +124,23 @@ class NumberedPart : public engine::Component, public Numbered {
   int n_;
 };
 
+class Other {
+ public:
+  virtual ~Other() = default;
+};
+
+// The interface behind another base: the component at the same place as in NumberedPart, the interface
+// further on.
+class NumberedLater : public engine::Component, public Other, public Numbered {
+ public:
+  static constexpr std::string_view kType = "NumberedLater";
+  explicit NumberedLater(int n) : n_(n) {}
+  int number() const override { return n_; }
+
+ private:
+  int n_;
+};
+
 TEST(Lifecycle, FindFirstOfBaseTakesTheEarliestLiveComponentItAccepts) {
   engine::World world;
   // Created in this order, the classes taking turns; 4 is inactive and 5 is being destroyed.
@@ -148,6 +165,29 @@ TEST(Lifecycle, FindFirstOfBaseTakesTheEarliestLiveComponentItAccepts) {
     SCOPED_TRACE(c.from);
     EXPECT_EQ(world.findFirstOfBase<Numbered>([&](const Numbered& n) { return n.number() >= c.from; }),
               c.found);
+  }
+
+  // The earliest found, then destroyed, and another made in its place, of the other kind: each search
+  // sees the new one's number, whatever was cast before at the same address.
+  for (int n = 6; n <= 11; ++n) {
+    SCOPED_TRACE(n);
+    int seen = 0;
+    engine::Component* found = world.findFirstOfBase<Numbered>([&](const Numbered& x) {
+      seen = x.number();
+      return true;
+    });
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(seen, n == 6 ? 1 : n - 1);
+    world.destroyImmediate(found->object());
+    auto& o = world.createObject("n" + std::to_string(n));
+    if (n % 2) {
+      o.add<NumberedPart<'A'>>(n);
+    } else {
+      o.add<NumberedLater>(n);
+    }
+    for (int k = 1; k <= 3; ++k) {
+      if (engine::SceneObject* old = world.find("n" + std::to_string(k))) world.destroyImmediate(*old);
+    }
   }
 }
 
