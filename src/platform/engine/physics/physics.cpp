@@ -153,19 +153,22 @@ void Physics::bodyAdded(SceneObject& object) {
   for (const auto& child : object.children()) bodyAdded(*child);
 }
 
+// A wave of zombies just spawned is all marked already: the test of their values waits for the rebuild.
+void Physics::markChangedYoung() const {
+  for (Collider* c : young_.items()) {
+    if (!dirty_.has(*c) && c->valuesChanged()) markDirty(*c);
+  }
+}
+
 void Physics::sync() const {
   world_.flushMoves();
-  for (Collider* c : young_.items()) {
-    if (c->valuesChanged()) markDirty(*c);
-  }
+  markChangedYoung();
   rebuildMarked();
 }
 
 void Physics::syncAlong(const Ray& ray, float maxDistance) const {
   world_.flushMoves();
-  for (Collider* c : young_.items()) {
-    if (c->valuesChanged()) markDirty(*c);
-  }
+  markChangedYoung();
   beyondRay_.clear();
   for (Collider* c : dirty_.items()) {
     // Its reach is worked out from its values as they are now, so one whose values changed waits too.

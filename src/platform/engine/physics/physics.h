@@ -113,6 +113,8 @@ class Physics : public Service {
   // segment where they stand now: they stay marked for the next query or frame start, and the ray's
   // candidates pass over them.
   void syncAlong(const Ray& ray, float maxDistance) const;
+  // Marks the colliders joined since the last frame start whose values changed since their shape.
+  void markChangedYoung() const;
   void rebuildMarked() const;
   // Whether a collider could meet the segment of the ray (a unit direction) up to maxDistance where its
   // object stands now.
