@@ -44,23 +44,24 @@ void BoundsTree::release(int node) {
   free_ = node;
 }
 
-int BoundsTree::insert(glm::vec3 lo, glm::vec3 hi, void* item) {
+int BoundsTree::newLeaf(glm::vec3 lo, glm::vec3 hi, void* item) {
   const int leaf = allocate();
   Node& n = nodes_[static_cast<size_t>(leaf)];
   n.lo = lo;
   n.hi = hi;
   n.item = item;
+  return leaf;
+}
+
+int BoundsTree::insert(glm::vec3 lo, glm::vec3 hi, void* item) {
+  const int leaf = newLeaf(lo, hi, item);
   insertLeaf(leaf);
   ++leaves_;
   return leaf;
 }
 
 int BoundsTree::insertLater(glm::vec3 lo, glm::vec3 hi, void* item) {
-  const int leaf = allocate();
-  Node& n = nodes_[static_cast<size_t>(leaf)];
-  n.lo = lo;
-  n.hi = hi;
-  n.item = item;
+  const int leaf = newLeaf(lo, hi, item);
   placing_.push_back({lo + hi, leaf});
   return leaf;
 }

@@ -52,6 +52,8 @@ class BoundsTree {
   };
 
   int allocate();
+  // A leaf holding the box and the item, not yet in the tree.
+  int newLeaf(glm::vec3 lo, glm::vec3 hi, void* item);
   void release(int node);
   // A leaf being built into a branch, with its box's centre (doubled) at hand for the splits.
   struct Placed {
