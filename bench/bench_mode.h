@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdlib>
 #include <string_view>
 
@@ -12,6 +13,12 @@ namespace bench {
 inline bool fullRun() {
   const char* full = std::getenv("GRAVEFIRE_BENCH_FULL");
   return full && std::string_view(full) == "1";
+}
+
+// The number of iterations of a row whose every iteration is costly (a durable set, a drawn frame): a
+// sample in a quick run, the whole measurement in a full one.
+inline int64_t iterations(int64_t quick, int64_t full) {
+  return fullRun() ? full : quick;
 }
 
 }  // namespace bench

@@ -16,6 +16,7 @@
 
 #include "app/run_options.h"
 #include "app/window_run.h"
+#include "bench_mode.h"
 #include "content/level_data.h"
 #include "content/level_scenes.h"
 #include "platform/engine.h"
@@ -25,6 +26,12 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Each run of a row sets up a windowed level, which takes longer than its frames: a row is run once, for a
+// number of frames fixed here, instead of again and again while the library finds one.
+void windowRows(benchmark::internal::Benchmark* b) {
+  b->Arg(20)->Arg(200)->Iterations(bench::iterations(20, 400))->Unit(benchmark::kMillisecond)->UseRealTime();
+}
 
 constexpr double kTargetMs = 4.0;
 
@@ -138,7 +145,7 @@ void BM_WindowFrame(benchmark::State& state) {
   counters.report(state);
   state.counters["zombies"] = static_cast<double>(level.world->findObjectsOfType<NPC_Zombie_AI>().size());
 }
-BENCHMARK(BM_WindowFrame)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WindowFrame)->Apply(windowRows);
 
 void BM_DrawOnly(benchmark::State& state) {
   WindowedLevel level(static_cast<int>(state.range(0)));
@@ -150,12 +157,18 @@ void BM_DrawOnly(benchmark::State& state) {
   for (auto _ : state) level.draw();
   counters.report(state);
 }
-BENCHMARK(BM_DrawOnly)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawOnly)->Apply(windowRows);
 
 void BM_GameStepOnly(benchmark::State& state) {
   WindowedLevel level(static_cast<int>(state.range(0)));
   for (auto _ : state) level.step();
 }
-BENCHMARK(BM_GameStepOnly)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The step alone is short: many more of them.
+BENCHMARK(BM_GameStepOnly)
+    ->Arg(20)
+    ->Arg(200)
+    ->Iterations(bench::iterations(1000, 10000))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace

@@ -5,7 +5,7 @@
 //
 // Each set is timed on its own; median, p99 and worst go out as counters (µs), since the framework's own
 // statistics give no worst case. A full run (scripts/bench.sh) makes 100,000 sets at each rate; a quick
-// one paces a sample of 3,000.
+// one samples 20,000 back to back (ten checkpoints' worth) and paces 1,000.
 
 #include <algorithm>
 #include <chrono>
@@ -31,7 +31,8 @@ namespace {
 
 constexpr int kKeys = 500;
 constexpr int kSets = 100000;
-constexpr int kQuickPacedSets = 3000;
+constexpr int kQuickSets = 20000;
+constexpr int kQuickPacedSets = 1000;
 
 class TempDir {
  public:
@@ -173,14 +174,14 @@ void BM_PrefsSet(benchmark::State& state) {
 BENCHMARK(BM_PrefsSet)
     ->ArgName("sets_a_second")
     ->Arg(0)
-    ->Iterations(kSets)
+    ->Iterations(bench::iterations(kQuickSets, kSets))
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
-// Paced, the sets take their own time: 100 s in a full run, a few seconds' sample in a quick one.
+// Paced, the sets take their own time: 100 s in a full run, a second's sample in a quick one.
 BENCHMARK(BM_PrefsSet)
     ->ArgName("sets_a_second")
     ->Arg(1000)
-    ->Iterations(bench::fullRun() ? kSets : kQuickPacedSets)
+    ->Iterations(bench::iterations(kQuickPacedSets, kSets))
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
