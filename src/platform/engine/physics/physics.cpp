@@ -154,7 +154,9 @@ void Physics::bodyAdded(SceneObject& object) {
 }
 
 // A wave of zombies just spawned is all marked already: the test of their values waits for the rebuild.
+// Young colliders only leave the marked list by being rebuilt, so until one is, none needs reading.
 void Physics::markChangedYoung() const {
+  if (!youngBuilt_) return;
   for (Collider* c : young_.items()) {
     if (!dirty_.has(*c) && c->valuesChanged()) markDirty(*c);
   }
@@ -186,6 +188,7 @@ void Physics::rebuildMarked() const {
   while (!dirty_.empty()) {
     Collider& c = *dirty_.items().back();
     dirty_.remove(c);
+    if (young_.has(c)) youngBuilt_ = true;
     rebuild(c);
   }
   gathering_ = false;
@@ -385,10 +388,13 @@ void Physics::onFrameStart(World& world) {
   sync();
   snapshotting_ = false;
   // A collider moved by a body is not one of the still ones, even while it waits.
-  for (Collider* c : young_.items()) {
-    if (settling_.has(*c) && bodyOf(*c)) settling_.remove(*c);
+  if (!settling_.empty()) {
+    for (Collider* c : young_.items()) {
+      if (settling_.has(*c) && bodyOf(*c)) settling_.remove(*c);
+    }
   }
   young_.clear();
+  youngBuilt_ = false;
   settle();
   takeSnapshots();
   updateContacts();

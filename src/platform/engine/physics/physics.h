@@ -18,7 +18,8 @@ namespace engine {
 class World;
 
 // A list of colliders that each know their place in it (through `Slot`), so joining and leaving cost the
-// same whatever its length. The order is not kept.
+// same whatever its length. The order is not kept. A place is only believed when the list holds the
+// collider there, so emptying the list leaves the colliders' places as they were, unread.
 template <size_t Collider::*Slot>
 class ColliderList {
  public:
@@ -36,10 +37,7 @@ class ColliderList {
     items_.pop_back();
     c.*Slot = Collider::kNoSlot;
   }
-  void clear() {
-    for (Collider* c : items_) c->*Slot = Collider::kNoSlot;
-    items_.clear();
-  }
+  void clear() { items_.clear(); }
   const std::vector<Collider*>& items() const { return items_; }
   bool empty() const { return items_.empty(); }
 
@@ -166,6 +164,7 @@ class Physics : public Service {
   mutable ColliderList<&Collider::dirtySlot_> dirty_;  // to rebuild before the next query
   mutable ColliderList<&Collider::youngSlot_> young_;  // joined since the last frame start: values checked
                                                        // at every query
+  mutable bool youngBuilt_ = false;  // one of them was rebuilt since: the others may be marked still
   mutable ColliderList<&Collider::triggerSlot_> triggers_;
   mutable ColliderList<&Collider::unseenSlot_> unseen_;   // rebuilt since the contacts phase last looked
   mutable ColliderList<&Collider::movedSlot_> movedNow_;  // moved between the last two frame starts
