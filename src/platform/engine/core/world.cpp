@@ -391,10 +391,22 @@ void World::deactivateComponent(Component& c) {
   c.onDeactivate();
 }
 
+// Outside the per-frame pass, one newer than every entry (each of a wave of zombies, as its first frame
+// runs) goes straight to the end while it is at hand, so that the next compaction does not read it again.
 void World::addToFrameList(Component& c) {
   if (c.class_->noFrame || c.frameState_ != 0) return;
-  c.frameState_ = 1;
-  frameAdds_.push_back(&c);
+  const bool last = !framePass_ && frameAdds_.empty() &&
+                    (frameList_.empty() ||
+                     (frameList_.back() != kFrameGap && stepOf(frameList_.back())->order_ < c.order_));
+  if (!last) {
+    c.frameState_ = 1;
+    frameAdds_.push_back(&c);
+    return;
+  }
+  const bool skip = c.object_->pendingDestroy_;
+  c.frameState_ = skip ? 3 : 2;
+  c.frameSlot_ = frameList_.size();
+  frameList_.push_back(skip ? reinterpret_cast<uintptr_t>(&c) | kSkipStep : reinterpret_cast<uintptr_t>(&c));
 }
 
 void World::removeFromFrameList(Component& c) {
@@ -579,6 +591,9 @@ void World::step() {
 void World::step(int64_t realDeltaNs) {
   time_.advance(realDeltaNs);
   for (size_t i = 0; i < services_.size(); ++i) services_[i].service->onFrameStart(*this);
+  // Closed before the first-frame steps too, so that a wave joining the list after the last frame's
+  // leavers joins at its final places.
+  if (frameListDirty_ || !frameAdds_.empty()) compactFrameList();
   if (!firstFrameQueue_.empty()) runFirstFrames();
   if (frameListDirty_ || !frameAdds_.empty()) compactFrameList();
   // The per-frame pass. The list keeps its storage during the pass: components leaving it leave a gap,
@@ -586,9 +601,11 @@ void World::step(int64_t realDeltaNs) {
   // pass reads each component only to call it.
   const uintptr_t* list = frameList_.data();
   const size_t count = frameList_.size();
+  framePass_ = true;
   for (size_t i = 0; i < count; ++i) {
     if (const uintptr_t entry = list[i]; !(entry & kSkipStep)) reinterpret_cast<Component*>(entry)->onFrame();
   }
+  framePass_ = false;
   if (!sequences_.empty()) resumeSequences();
   if (!calls_.empty()) runDueCalls();
   if (!timedRemovals_.empty()) runTimedRemovals();
@@ -741,6 +758,7 @@ bool World::resume(SequenceEntry& e) {
   e.running = false;
   runningSequence_ = outer;
   const bool finished = e.handle.done();
+  if (!finished) e.waitFrame = e.handle.promise().wait.sinceFrame;
   if (finished || e.stopped) {
     endSequence(e);
     if (e.handle) {
@@ -838,8 +856,8 @@ void World::resumeSequences() {
       endSequence(e);
       continue;
     }
+    if (e.waitFrame >= frame) continue;
     const Wait& w = e.handle.promise().wait;
-    if (w.sinceFrame >= frame) continue;
     bool ready = false;
     switch (w.kind) {
       case Wait::Kind::Frame:
@@ -861,7 +879,7 @@ void World::resumeSequences() {
     if (ready && !e.stopped && e.handle) resume(e);
   }
   resuming_ = false;
-  reapSequences();
+  if (stoppedSequences_ != 0) reapSequences();
 }
 
 void World::reapSequences() {

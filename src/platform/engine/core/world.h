@@ -63,6 +63,8 @@ struct SequenceEntry {
   Sequence::Handle handle;
   bool stopped = false;
   bool running = false;
+  // The frame its last wait began in, kept here so that the resuming pass reads the wait only when due.
+  uint64_t waitFrame = 0;
   SequenceEntry* nextOfOwner = nullptr;
   SequenceEntry* lastOfOwner = nullptr;  // kept on the owner's first entry only
 };
@@ -427,6 +429,7 @@ class World {
   std::vector<uintptr_t> frameList_;
   std::vector<Component*> frameAdds_;  // joining the list before the next per-frame pass
   bool frameListDirty_ = false;        // it has gaps
+  bool framePass_ = false;             // the per-frame pass runs: the list keeps its storage
   // Waiting for their first-frame step, and those whose step runs in this pass; nullptr where one left.
   std::vector<Component*> firstFrameQueue_;
   std::vector<Component*> firstFrameBatch_;

@@ -421,6 +421,24 @@ TEST(FramePass, ChangesDuringThePassFollowTheOrderRules) {
        [](Scene& s) { s.world.createObject("new").add<Recorder>(s.journal, "n"); },
        {"n:create", "n:activate", "s:frame", "l:frame"},
        {"n:first", "s:frame", "l:frame", "n:frame"}},
+      // Coming back between frames: the older one goes back before the newer, and the newest comes back
+      // over the gap it left at the end.
+      {"an older one enabled again before the frame",
+       [](Scene& s) {
+         s.savedSteps.setEnabled(false);
+         s.savedSteps.setEnabled(true);
+       },
+       nullptr,
+       {"s:frame", "l:frame"},
+       {"s:frame", "l:frame"}},
+      {"the newest enabled again before the frame",
+       [](Scene& s) {
+         s.lateSteps.setEnabled(false);
+         s.lateSteps.setEnabled(true);
+       },
+       nullptr,
+       {"s:frame", "l:frame"},
+       {"s:frame", "l:frame"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
