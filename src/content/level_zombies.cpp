@@ -64,9 +64,11 @@ engine::SceneObject& addEffect(engine::SceneObject& root, std::string name, glm:
 }  // namespace
 
 engine::Template zombieTemplate(const ZombieKind& kind) {
-  // The zombies of a kind share one state machine, made with their template.
+  // The zombies of a kind share one state machine and its pose ids, made with their template.
+  std::shared_ptr<const engine::AnimationDefinition> animation = zombieAnimation();
+  const NPC_Zombie_AI::PoseIds poses = NPC_Zombie_AI::poseIdsOf(animation);
   return engine::Template{
-      "Zombie_" + kind.name, [kind, animation = zombieAnimation()](engine::SceneObject& root) {
+      "Zombie_" + kind.name, [kind, animation, poses](engine::SceneObject& root) {
         root.transform().setLocalScale(glm::vec3(kind.scale));
 
         auto& agent = root.add<engine::NavAgent>();
@@ -78,6 +80,7 @@ engine::Template zombieTemplate(const ZombieKind& kind) {
         root.add<packages::MapMarker>().setEnabled(false);
 
         auto& zombie = root.add<NPC_Zombie_AI>();
+        zombie.usePoseIds(poses);
         for (const FieldSetting& setting : kind.fields) {
           // Each value passed the field's own check when the data was read.
           std::string why;

@@ -162,16 +162,28 @@ void NPC_Zombie_AI::ResetTarget() {
 
 void NPC_Zombie_AI::CanSeeTarget() {}
 
+NPC_Zombie_AI::PoseIds NPC_Zombie_AI::poseIdsOf(
+    std::shared_ptr<const engine::AnimationDefinition> definition) {
+  if (!definition) return {};
+  PoseIds ids{nullptr, definition->boolId("idle"), definition->boolId("walk"), definition->boolId("attack")};
+  if (ids.idle.index >= 0 && ids.walk.index >= 0 && ids.attack.index >= 0) ids.of = std::move(definition);
+  return ids;
+}
+
 void NPC_Zombie_AI::setPose(bool idle, bool walk, bool attack) {
   engine::AnimationController* anim = animator.get();
   if (!anim) return;
-  if (pose_.of.get() != anim) {
-    pose_ = {anim, anim->boolId("idle", "setBool"), anim->boolId("walk", "setBool"),
-             anim->boolId("attack", "setBool")};
+  if (pose_.on.get() != anim) {
+    // Ids of the definition the animator plays serve as they are; any other animator's are looked up.
+    if (!pose_.ids.of || anim->definition() != pose_.ids.of) {
+      pose_.ids = {nullptr, anim->boolId("idle", "setBool"), anim->boolId("walk", "setBool"),
+                   anim->boolId("attack", "setBool")};
+    }
+    pose_.on = anim;
   }
-  anim->setBool(pose_.idle, idle);
-  anim->setBool(pose_.walk, walk);
-  anim->setBool(pose_.attack, attack);
+  anim->setBool(pose_.ids.idle, idle);
+  anim->setBool(pose_.ids.walk, walk);
+  anim->setBool(pose_.ids.attack, attack);
 }
 
 void NPC_Zombie_AI::AI_Idle() {

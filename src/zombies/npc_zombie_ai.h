@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/engine.h"
@@ -83,6 +84,17 @@ class NPC_Zombie_AI : public engine::Component, public shooter::ProjectileHitHan
   // The level of the map being played ("mode"); nullptr when the scene has none of that map.
   ZombieEvents* levelController() const;
 
+  // The pose parameters' ids in one animation definition. The zombies of a kind share theirs, worked out
+  // once with their template, so that a zombie's first pose looks up no names.
+  struct PoseIds {
+    std::shared_ptr<const engine::AnimationDefinition> of;  // none: each zombie looks its ids up by name
+    engine::AnimationController::ParameterId idle, walk, attack;
+  };
+  // Without one of the poses, ids of none, and each zombie's own look-up reports what is missing.
+  static PoseIds poseIdsOf(std::shared_ptr<const engine::AnimationDefinition> definition);
+  // The ids a controller playing `ids.of` takes; a controller playing another definition looks its own up.
+  void usePoseIds(PoseIds ids) { pose_ = {nullptr, std::move(ids)}; }
+
   static void describe(engine::Describe<NPC_Zombie_AI>& d);
 
  protected:
@@ -99,12 +111,12 @@ class NPC_Zombie_AI : public engine::Component, public shooter::ProjectileHitHan
   ZombieEvents* levelFor(std::string_view what);
   void countKill();
 
-  // The pose parameters of the animator they were looked up on, so that a frame's pose costs no search.
-  struct PoseIds {
-    engine::Ref<engine::AnimationController> of;
-    engine::AnimationController::ParameterId idle, walk, attack;
+  // The pose parameters' ids and the animator they were taken for, so that a frame's pose costs no search.
+  struct Pose {
+    engine::Ref<engine::AnimationController> on;
+    PoseIds ids;
   };
-  PoseIds pose_;
+  Pose pose_;
   // Set at death and never cleared: the level's re-targeting after a heal sets every zombie's hunting
   // flag, and a dead one must neither rise nor die a second time.
   bool dead_ = false;

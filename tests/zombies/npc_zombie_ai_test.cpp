@@ -1,5 +1,9 @@
 #include <cmath>
 #include <functional>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +76,38 @@ TEST_F(ZombieTest, ItsOwnTurnIsLimitedByTurnSpeedAndNoneWithoutIt) {
     EXPECT_NEAR(headingDegrees(), glm::degrees(speed / 60.f), 1e-3);
     world.stepFrames(120);
     EXPECT_NEAR(headingDegrees(), speed > 0.f ? 90.f : 0.f, 0.5);
+  }
+}
+
+// The pose ids of a kind are taken only by a controller that plays the definition they index; another finds
+// its own by name, and a definition without one of the poses is reported by each zombie's look-up.
+TEST_F(ZombieTest, ItsPoseIdsAreThoseOfTheDefinitionItsControllerPlays) {
+  auto bools = [](std::initializer_list<const char*> names) {
+    auto definition = std::make_shared<engine::AnimationDefinition>();
+    for (const char* name : names) definition->addBool(name);
+    return std::shared_ptr<const engine::AnimationDefinition>(std::move(definition));
+  };
+  const auto reordered = bools({"attack", "hit", "idle", "walk"});
+  const auto withoutAttack = bools({"walk", "idle"});
+  struct Case {
+    const char* what;
+    std::shared_ptr<const engine::AnimationDefinition> played;
+    bool idsOfPlayed;  // else the kind's, from the template's definition
+    std::vector<std::string> errors;
+  };
+  const std::string missing = "AnimationController of Zombie_walker has no parameter attack (setBool)";
+  for (const Case& c : {Case{"the kind's ids, another definition", reordered, false, {}},
+                        Case{"ids of the definition played", reordered, true, {}},
+                        Case{"ids of a definition without attack", withoutAttack, true, {missing}}}) {
+    SCOPED_TRACE(c.what);
+    start({0.5f, 0.f, 8.5f});
+    zombie->object().get<engine::AnimationController>()->setDefinition(c.played);
+    if (c.idsOfPlayed) zombie->usePoseIds(NPC_Zombie_AI::poseIdsOf(c.played));
+    const size_t before = world.log().memory().total();
+    world.step();
+    EXPECT_EQ(world.log().memory().textsSince(before), c.errors);
+    EXPECT_TRUE(param("walk"));
+    EXPECT_FALSE(param("idle"));
   }
 }
 

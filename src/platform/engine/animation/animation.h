@@ -57,13 +57,12 @@ class AnimationController final : public Component {
   // call after it changes this controller's copy alone. An empty definition is an error and changes
   // nothing.
   void setDefinition(std::shared_ptr<const AnimationDefinition> definition);
+  // The definition played: the one given, or this controller's own copy once it has been set up further.
+  const std::shared_ptr<const AnimationDefinition>& definition() const { return definition_; }
 
   // --- parameters
-  // A bool parameter looked up once, for a caller that sets it every frame. Parameters are never removed,
-  // so an id stays good for the controller that gave it.
-  struct ParameterId {
-    int index = -1;
-  };
+  // Ids from this controller, or from the definition it plays.
+  using ParameterId = AnimationParameterId;
   bool hasParameter(std::string_view name) const;
   // The id of bool parameter `name`; with an error line naming `use`, an id of none when there is none.
   ParameterId boolId(std::string_view name, std::string_view use = "boolId") const;

@@ -24,6 +24,11 @@ int AnimationDefinition::parameterIndex(std::string_view name) const {
   return -1;
 }
 
+AnimationParameterId AnimationDefinition::boolId(std::string_view name) const {
+  const int p = parameterIndex(name);
+  return {p >= 0 && !parameters_[p].isTrigger ? p : -1};
+}
+
 int AnimationDefinition::stateIndex(std::string_view name) const {
   for (size_t i = 0; i < stateNames_.size(); ++i) {
     if (stateNames_[i] == name) return static_cast<int>(i);

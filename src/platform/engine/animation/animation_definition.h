@@ -14,6 +14,12 @@ struct AnimationCondition {
   bool value = true;
 };
 
+// A bool parameter looked up once, for a caller that sets it every frame. Parameters are never removed,
+// so an id stays good for the definition that gave it and for each controller playing that definition.
+struct AnimationParameterId {
+  int index = -1;
+};
+
 // The state machine of a kind of animated object: its parameters, layers, states, transitions and clip
 // events, and nothing of one object's playback. It is built once and shared, unchanged from then on, by
 // the controllers of every object of the kind (AnimationController::setDefinition); each controller keeps
@@ -35,6 +41,9 @@ class AnimationDefinition {
   bool addState(std::string name, float clipSeconds, bool loop = true, int layer = 0);
   bool addTransition(std::string_view from, std::string_view to, std::vector<AnimationCondition> when);
   bool addEvent(std::string_view state, float atSeconds, std::string operation);
+
+  // The id of bool parameter `name`; an id of none when there is none (a controller's look-up says why).
+  AnimationParameterId boolId(std::string_view name) const;
 
  private:
   friend class AnimationController;
