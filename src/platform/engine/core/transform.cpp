@@ -130,7 +130,8 @@ glm::mat4 Transform::localToWorld() const {
   return world_;
 }
 
-glm::quat lookRotation(glm::vec3 forward, glm::vec3 up) {
+// Flattened: the matrix-to-quaternion step is inlined rather than called, with the same operations.
+[[gnu::flatten]] glm::quat lookRotation(glm::vec3 forward, glm::vec3 up) {
   glm::vec3 f = glm::normalize(forward);
   glm::vec3 r = glm::cross(up, f);
   if (glm::dot(r, r) < 1e-12f) {
