@@ -11,7 +11,7 @@ namespace shooter {
 // The player's body: health as a float between 0 and a maximum. Reaching 0 makes the character dead and
 // calls the death listeners once; health above 0 again (a heal) brings him back, so a later fall to 0
 // notifies again.
-class PlayerCharacter : public engine::Component, public Damageable {
+class PlayerCharacter final : public engine::Component, public Damageable {
  public:
   static constexpr std::string_view kType = "PlayerCharacter";
 
