@@ -133,7 +133,8 @@ engine::Sequence NPC_Zombie_AI::AI() {
         engine::NavAgent* a = agent.get();
         const engine::SceneObject* player = target.get();
         if (a && player) a->setDestination(player->transform().position());
-        if (Check_PlayerDistance() < kStrikeDistance) {
+        // Neither the turn nor planning the path moves the zombie or the player: the distance stands.
+        if (distance < kStrikeDistance) {
           AI_Attack();
         } else {
           AI_Walk();
