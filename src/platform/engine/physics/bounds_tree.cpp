@@ -1,9 +1,12 @@
 #include "platform/engine/physics/bounds_tree.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
+#include <utility>
 
 #include <glm/common.hpp>
+#include <glm/vec3.hpp>
 
 #include "platform/engine/physics/ray_slab.h"
 
@@ -23,33 +26,38 @@ bool meets(glm::vec3 alo, glm::vec3 ahi, glm::vec3 blo, glm::vec3 bhi) {
   return true;
 }
 
+// The grid over a wave's centres has 2^kCellBits cells on its longest side; a cell's place on the curve
+// takes three times as many bits, which the sort takes kDigitBits at a time.
+constexpr int kCellBits = 7;
+constexpr int kDigitBits = 7;
+constexpr int kPasses = (3 * kCellBits + kDigitBits - 1) / kDigitBits;
+constexpr size_t kDigits = size_t{1} << kDigitBits;
+constexpr int kPlaceShift = 32;  // a place sorts above the leaf it is kept with
+
+// Each cell coordinate's bits with two empty bits after each, so that three coordinates interleave.
+constexpr std::array<uint32_t, size_t{1} << kCellBits> kSpread = [] {
+  std::array<uint32_t, size_t{1} << kCellBits> spread{};
+  for (uint32_t v = 0; v < spread.size(); ++v) {
+    for (int bit = 0; bit < kCellBits; ++bit) spread[v] |= ((v >> bit) & 1u) << (3 * bit);
+  }
+  return spread;
+}();
+
 }  // namespace
 
 int BoundsTree::allocate() {
-  if (free_ == kNone) {
+  if (free_.empty()) {
     nodes_.emplace_back();
     return static_cast<int>(nodes_.size() - 1);
   }
-  const int node = free_;
-  free_ = nodes_[static_cast<size_t>(node)].parent;
-  nodes_[static_cast<size_t>(node)] = Node{};
+  const int node = free_.back();
+  free_.pop_back();
   return node;
-}
-
-void BoundsTree::release(int node) {
-  Node& n = nodes_[static_cast<size_t>(node)];
-  n = Node{};
-  n.parent = free_;
-  n.height = -1;
-  free_ = node;
 }
 
 int BoundsTree::newLeaf(glm::vec3 lo, glm::vec3 hi, void* item) {
   const int leaf = allocate();
-  Node& n = nodes_[static_cast<size_t>(leaf)];
-  n.lo = lo;
-  n.hi = hi;
-  n.item = item;
+  nodes_[static_cast<size_t>(leaf)] = Node{.lo = lo, .hi = hi, .item = item};
   return leaf;
 }
 
@@ -62,59 +70,87 @@ int BoundsTree::insert(glm::vec3 lo, glm::vec3 hi, void* item) {
 
 int BoundsTree::insertLater(glm::vec3 lo, glm::vec3 hi, void* item) {
   const int leaf = newLeaf(lo, hi, item);
-  placing_.push_back({lo + hi, leaf});
+  waiting_.push_back({lo + hi, leaf});
   return leaf;
 }
 
 void BoundsTree::insertWaiting() {
-  if (placing_.empty()) return;
-  insertLeaf(buildBranch(placing_, 0, placing_.size()));
-  leaves_ += placing_.size();
-  placing_.clear();
+  if (waiting_.empty()) return;
+  const size_t n = waiting_.size();
+  if (n == 1) {
+    insertLeaf(waiting_[0].leaf);
+  } else {
+    sortWaiting();
+    insertLeaf(buildBranch(0, n, kNone));
+  }
+  leaves_ += n;
+  waiting_.clear();
 }
 
-int BoundsTree::buildBranch(std::vector<Placed>& leaves, size_t from, size_t to) {
-  if (to - from == 1) return leaves[from].leaf;
-  glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
-  for (size_t i = from; i < to; ++i) {
-    lo = glm::min(lo, leaves[i].centre);
-    hi = glm::max(hi, leaves[i].centre);
+void BoundsTree::sortWaiting() {
+  glm::vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+  for (const Waiting& w : waiting_) {
+    lo = glm::min(lo, w.centre);
+    hi = glm::max(hi, w.centre);
   }
+  // One scale on every axis, so that the cells are cubes and the longest side is the first one split.
   const glm::vec3 extent = hi - lo;
-  const size_t mid = from + (to - from) / 2;
-  const auto first = leaves.begin() + static_cast<std::ptrdiff_t>(from);
-  const auto middle = leaves.begin() + static_cast<std::ptrdiff_t>(mid);
-  const auto last = leaves.begin() + static_cast<std::ptrdiff_t>(to);
-  // Each order with its axis fixed: the same comparisons, without a choice of component at every step.
-  if (extent.x >= extent.y && extent.x >= extent.z) {
-    std::nth_element(first, middle, last,
-                     [](const Placed& a, const Placed& b) { return a.centre.x < b.centre.x; });
-  } else if (extent.y >= extent.z) {
-    std::nth_element(first, middle, last,
-                     [](const Placed& a, const Placed& b) { return a.centre.y < b.centre.y; });
-  } else {
-    std::nth_element(first, middle, last,
-                     [](const Placed& a, const Placed& b) { return a.centre.z < b.centre.z; });
+  const float longest = std::max({extent.x, extent.y, extent.z});
+  constexpr float kCells = static_cast<float>(1 << kCellBits);
+  const float scale = longest > 0.f ? kCells / longest : 0.f;
+  // The bound comes first, so that a product that is not a number (a spread too wide or too narrow for a
+  // float) lands in the last cell instead of being converted.
+  const glm::vec3 lastCell(kCells - 1.f);
+
+  std::array<std::array<uint32_t, kDigits>, kPasses> counts{};
+  const size_t n = waiting_.size();
+  order_.resize(n);
+  sorting_.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    const glm::uvec3 cell(glm::min(lastCell, (waiting_[i].centre - lo) * scale));
+    const uint64_t place = (kSpread[cell.x] << 2) | (kSpread[cell.y] << 1) | kSpread[cell.z];
+    order_[i] = (place << kPlaceShift) | static_cast<uint32_t>(waiting_[i].leaf);
+    for (size_t p = 0; p < kPasses; ++p) ++counts[p][(place >> (p * kDigitBits)) & (kDigits - 1)];
   }
-  const int left = buildBranch(leaves, from, mid);
-  const int right = buildBranch(leaves, mid, to);
+  // Least significant digit first; each pass keeps the order of the one before among equal digits, so
+  // leaves in one cell stay in the order they joined.
+  for (size_t p = 0; p < kPasses; ++p) {
+    const int shift = kPlaceShift + static_cast<int>(p) * kDigitBits;
+    auto digit = [&](uint64_t key) { return static_cast<size_t>(key >> shift) & (kDigits - 1); };
+    std::array<uint32_t, kDigits>& count = counts[p];
+    if (count[digit(order_[0])] == n) continue;  // every leaf has this digit alike
+    uint32_t sum = 0;
+    for (uint32_t& c : count) sum += std::exchange(c, sum);
+    for (const uint64_t key : order_) sorting_[count[digit(key)]++] = key;
+    order_.swap(sorting_);
+  }
+}
+
+int BoundsTree::adopt(size_t i, int parent) {
+  const int leaf = static_cast<int>(static_cast<uint32_t>(order_[i]));
+  nodes_[static_cast<size_t>(leaf)].parent = parent;
+  return leaf;
+}
+
+int BoundsTree::buildBranch(size_t from, size_t to, int parent) {
   const int node = allocate();
-  Node& n = nodes_[static_cast<size_t>(node)];
+  const size_t mid = from + (to - from) / 2;
+  const int left = mid - from == 1 ? adopt(from, node) : buildBranch(from, mid, node);
+  const int right = to - mid == 1 ? adopt(mid, node) : buildBranch(mid, to, node);
   const Node& l = nodes_[static_cast<size_t>(left)];
   const Node& r = nodes_[static_cast<size_t>(right)];
-  n.lo = glm::min(l.lo, r.lo);
-  n.hi = glm::max(l.hi, r.hi);
-  n.left = left;
-  n.right = right;
-  n.height = 1 + std::max(l.height, r.height);
-  nodes_[static_cast<size_t>(left)].parent = node;
-  nodes_[static_cast<size_t>(right)].parent = node;
+  nodes_[static_cast<size_t>(node)] = Node{.lo = glm::min(l.lo, r.lo),
+                                           .hi = glm::max(l.hi, r.hi),
+                                           .parent = parent,
+                                           .left = left,
+                                           .right = right,
+                                           .height = 1 + std::max(l.height, r.height)};
   return node;
 }
 
 void BoundsTree::remove(int leaf) {
   removeLeaf(leaf);
-  release(leaf);
+  free_.push_back(leaf);
   --leaves_;
 }
 
@@ -160,14 +196,14 @@ void BoundsTree::insertLeaf(int leaf) {
   const int oldParent = nodes_[static_cast<size_t>(sibling)].parent;
   const int parent = allocate();
   {
-    Node& p = nodes_[static_cast<size_t>(parent)];
     const Node& s = nodes_[static_cast<size_t>(sibling)];
-    p.parent = oldParent;
-    p.lo = glm::min(s.lo, lo);
-    p.hi = glm::max(s.hi, hi);
-    p.height = 1 + std::max(s.height, nodes_[static_cast<size_t>(leaf)].height);
-    p.left = sibling;
-    p.right = leaf;
+    nodes_[static_cast<size_t>(parent)] =
+        Node{.lo = glm::min(s.lo, lo),
+             .hi = glm::max(s.hi, hi),
+             .parent = oldParent,
+             .left = sibling,
+             .right = leaf,
+             .height = 1 + std::max(s.height, nodes_[static_cast<size_t>(leaf)].height)};
   }
   nodes_[static_cast<size_t>(sibling)].parent = parent;
   nodes_[static_cast<size_t>(leaf)].parent = parent;
@@ -192,13 +228,13 @@ void BoundsTree::removeLeaf(int leaf) {
   if (grand == kNone) {
     root_ = sibling;
     nodes_[static_cast<size_t>(sibling)].parent = kNone;
-    release(parent);
+    free_.push_back(parent);
     return;
   }
   Node& g = nodes_[static_cast<size_t>(grand)];
   (g.left == parent ? g.left : g.right) = sibling;
   nodes_[static_cast<size_t>(sibling)].parent = grand;
-  release(parent);
+  free_.push_back(parent);
   refitUp(grand);
 }
 

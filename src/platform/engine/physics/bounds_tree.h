@@ -18,8 +18,10 @@ class BoundsTree {
   // Adds a box; answers its handle.
   int insert(glm::vec3 lo, glm::vec3 hi, void* item);
   // Adds many boxes at once (a wave of zombies): each is given its handle at once and waits; insertWaiting
-  // builds those waiting into a branch of their own, split at the middle of their longest side, and the
-  // branch joins the tree as one box would. A box waiting is not found yet and must not be moved or removed.
+  // builds those waiting into a branch of their own, and the branch joins the tree as one box would. The
+  // branch takes the boxes in the order of a curve that visits every cell of a grid over their centres,
+  // near cells one after another, and splits that order at its middle. A box waiting is not found yet and
+  // must not be moved or removed.
   int insertLater(glm::vec3 lo, glm::vec3 hi, void* item);
   void insertWaiting();
   void remove(int leaf);
@@ -45,35 +47,41 @@ class BoundsTree {
   struct Node {
     glm::vec3 lo{0.f}, hi{0.f};
     void* item = nullptr;
-    int parent = kNone;  // also the next free node while the node is unused
+    int parent = kNone;
     int left = kNone, right = kNone;
-    int height = 0;  // 0 for a leaf, -1 for a free node
+    int height = 0;  // 0 for a leaf
     bool isLeaf() const { return left == kNone; }
   };
 
+  // A node's place, its contents left to the caller to write whole.
   int allocate();
   // A leaf holding the box and the item, not yet in the tree.
   int newLeaf(glm::vec3 lo, glm::vec3 hi, void* item);
-  void release(int node);
-  // A leaf being built into a branch, with its box's centre (doubled) at hand for the splits.
-  struct Placed {
-    glm::vec3 centre;
-    int leaf;
-  };
-  // The branch over leaves[from, to): its node.
-  int buildBranch(std::vector<Placed>& leaves, size_t from, size_t to);
   void insertLeaf(int leaf);
   void removeLeaf(int leaf);
   // Refits the boxes and heights from `node` up to the root, rotating where one side grew too tall.
   void refitUp(int node);
   int balance(int node);
 
+  // A leaf waiting for insertWaiting, with its box's centre (doubled) at hand for the sort.
+  struct Waiting {
+    glm::vec3 centre;
+    int leaf;
+  };
+  // Fills order_ with the waiting leaves, each below its place on the curve, sorted by place.
+  void sortWaiting();
+  // The branch over the leaves order_[from, to) (two or more), under `parent`: its node.
+  int buildBranch(size_t from, size_t to, int parent);
+  // The leaf order_[i], put under `parent`.
+  int adopt(size_t i, int parent);
+
   std::vector<Node> nodes_;
   int root_ = kNone;
-  int free_ = kNone;
+  std::vector<int> free_;  // released nodes, kept apart so that taking one reads nothing of it
   size_t leaves_ = 0;
   mutable std::vector<int> stack_;
-  std::vector<Placed> placing_;  // the leaves waiting for insertWaiting
+  std::vector<Waiting> waiting_;
+  std::vector<uint64_t> order_, sorting_;
 };
 
 }  // namespace engine

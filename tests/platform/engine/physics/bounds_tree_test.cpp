@@ -9,6 +9,7 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -142,6 +143,130 @@ TEST(BoundsTreeTest, WavesJoiningAtOnceAreFoundAsAScanFindsThem) {
   check("after walking and leaving");
   EXPECT_LE(tree.height(), 4 * static_cast<int>(std::log2(tree.size() + 1)));
 }
+
+// A wave built into a branch, of several sizes and shapes (scattered, all on one spot, on a line, far out,
+// very small, spread as wide as a float goes): first into an empty tree, then into one that holds the
+// first wave and some boxes that joined one at a time; then some walk and leave. Boxes and rays find what
+// a scan finds, and a wave alone in the tree makes a branch no taller than a balanced one.
+struct WaveCase {
+  const char* what;
+  int count;
+  glm::vec3 around;
+  glm::vec3 spread;  // how far the boxes' corners lie from `around`, on each axis
+  float size;        // the longest side of a box
+};
+
+void PrintTo(const WaveCase& k, std::ostream* os) {
+  *os << k.what;
+}
+
+class WaveBranch : public testing::TestWithParam<WaveCase> {};
+
+TEST_P(WaveBranch, FindsWhatAScanFinds) {
+  const WaveCase& k = GetParam();
+  std::mt19937 gen(5);
+  auto unit = [&] { return static_cast<float>(gen() / 4294967296.0); };
+  auto corner = [&](float wider) {
+    return k.around +
+           (1.f + wider) * k.spread * glm::vec3(2.f * unit() - 1.f, 2.f * unit() - 1.f, 2.f * unit() - 1.f);
+  };
+  const auto count = static_cast<size_t>(k.count);
+  BoundsTree tree;
+  std::vector<Box> boxes(2 * count + 20);
+  std::vector<bool> in(boxes.size(), false);
+  auto place = [&](size_t i) {
+    boxes[i].lo = corner(0.f);
+    boxes[i].hi = boxes[i].lo + k.size * glm::vec3(unit(), unit(), unit());
+  };
+  auto wave = [&](size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) {
+      place(i);
+      boxes[i].leaf = tree.insertLater(boxes[i].lo, boxes[i].hi, &boxes[i]);
+      in[i] = true;
+    }
+    tree.insertWaiting();
+  };
+  // Rays start this far outside the wave, and reach as far beyond it.
+  const float widest = std::max({k.spread.x, k.spread.y, k.spread.z});
+  const float reach = widest > 0.f ? 1.1f * widest + k.size : 1.f;
+  auto check = [&](const char* when) {
+    SCOPED_TRACE(when);
+    ASSERT_EQ(tree.size(), static_cast<size_t>(std::count(in.begin(), in.end(), true)));
+    std::vector<void*> found;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      if (!in[i]) continue;
+      // A box's own bounds, then a box around a point of the wave.
+      for (const auto& [lo, hi] :
+           {std::pair{boxes[i].lo, boxes[i].hi}, std::pair{corner(0.1f), corner(0.1f)}}) {
+        const glm::vec3 from = glm::min(lo, hi), to = glm::max(lo, hi);
+        found.clear();
+        tree.overlapping(from, to, found);
+        std::sort(found.begin(), found.end());
+        ASSERT_EQ(found, overlappingByScan(boxes, in, from, to)) << "box " << i;
+      }
+      // A ray from outside the wave through the box's corner, and one along an axis.
+      for (int ray = 0; ray < 2; ++ray) {
+        glm::vec3 direction(0.f);
+        if (ray == 0) {
+          direction = glm::vec3(2.f * unit() - 1.f, 2.f * unit() - 1.f, 2.f * unit() - 1.f);
+        }
+        if (glm::length(direction) < 1e-3f) direction[i % 3] = i % 2 ? 1.f : -1.f;
+        direction = glm::normalize(direction);
+        const glm::vec3 origin = boxes[i].lo - reach * direction;
+        const glm::vec3 inverse = inverseOf(direction);
+        const float maxDistance = 2.f * reach;
+        found.clear();
+        tree.alongRay(origin, inverse, maxDistance, found);
+        std::sort(found.begin(), found.end());
+        std::vector<void*> expected;
+        for (size_t j = 0; j < boxes.size(); ++j) {
+          if (in[j] && slabEntry(boxes[j].lo, boxes[j].hi, origin, inverse, rayReach(maxDistance)) >= 0.f) {
+            expected.push_back(&boxes[j]);
+          }
+        }
+        ASSERT_EQ(found, expected) << "ray to box " << i;
+      }
+    }
+  };
+
+  wave(0, count);
+  EXPECT_EQ(tree.height(), static_cast<int>(std::ceil(std::log2(static_cast<double>(count)))));
+  check("a wave alone");
+  for (size_t i = 2 * count; i < boxes.size(); ++i) {
+    place(i);
+    boxes[i].leaf = tree.insert(boxes[i].lo, boxes[i].hi, &boxes[i]);
+    in[i] = true;
+  }
+  wave(count, 2 * count);
+  check("a second wave among boxes already in");
+  for (size_t i = 0; i < boxes.size(); i += 3) {
+    if (i % 2 == 0) {
+      tree.remove(boxes[i].leaf);
+      in[i] = false;
+    } else {
+      place(i);
+      tree.update(boxes[i].leaf, boxes[i].lo, boxes[i].hi);
+    }
+  }
+  check("after some walked and left");
+  EXPECT_LE(tree.height(), 4 * static_cast<int>(std::log2(tree.size() + 1)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waves, WaveBranch,
+    testing::Values(WaveCase{"One", 1, glm::vec3(0.f), glm::vec3(20.f), 2.f},
+                    WaveCase{"Two", 2, glm::vec3(0.f), glm::vec3(20.f), 2.f},
+                    WaveCase{"Three", 3, glm::vec3(0.f), glm::vec3(20.f), 2.f},
+                    WaveCase{"Seventeen", 17, glm::vec3(5.f, 0.f, -3.f), glm::vec3(20.f, 1.f, 20.f), 2.f},
+                    WaveCase{"AThousand", 1000, glm::vec3(-30.f, 0.f, 40.f), glm::vec3(40.f, 1.f, 40.f),
+                             1.8f},
+                    WaveCase{"AllOnOneSpot", 300, glm::vec3(3.f), glm::vec3(0.f), 0.f},
+                    WaveCase{"OnALine", 500, glm::vec3(0.f, 0.f, 7.f), glm::vec3(60.f, 0.f, 0.f), 1.f},
+                    WaveCase{"FarOut", 400, glm::vec3(3e30f, -2e30f, 1e30f), glm::vec3(1e29f), 1e28f},
+                    WaveCase{"VerySmall", 400, glm::vec3(1e-30f), glm::vec3(1e-30f), 1e-31f},
+                    WaveCase{"NarrowerThanAFloatCanScale", 200, glm::vec3(0.f), glm::vec3(1e-37f), 0.f},
+                    WaveCase{"WiderThanAFloatCanMeasure", 200, glm::vec3(0.f), glm::vec3(1e38f), 0.f}),
+    [](const testing::TestParamInfo<WaveCase>& info) { return std::string(info.param.what); });
 
 // Built in one go from worlds of several kinds (scattered, stacked on one spot, flat, one box, none) with
 // some boxes taken out after: boxes, rays and the nearest box along a ray are found as a scan finds them.
