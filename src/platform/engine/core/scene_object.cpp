@@ -81,7 +81,7 @@ bool SceneObject::setParent(SceneObject* parent, bool keepWorldPlace) {
 void SceneObject::countWatchers(std::ptrdiff_t change) {
   for (SceneObject* at = this; at; at = at->parent_) {
     const bool had = at->watchersBelow_ > 0;
-    at->watchersBelow_ += static_cast<size_t>(change);
+    at->watchersBelow_ = static_cast<uint32_t>(static_cast<std::ptrdiff_t>(at->watchersBelow_) + change);
     if (at->parent_ && had != (at->watchersBelow_ > 0)) at->parent_->followWatchedChild(*at, !had);
   }
 }

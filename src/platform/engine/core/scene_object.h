@@ -136,12 +136,13 @@ class SceneObject : public Tracked {
   bool live_ = false;               // lifecycle steps run (false while a scene or template is being built)
   bool pendingDestroy_ = false;
   bool destroying_ = false;
-  bool moved_ = false;   // in the world's list of moved objects, at movedSlot_
   size_t tagSlot_ = 0;   // place in the world's list of objects with this tag
   size_t rootSlot_ = 0;  // place in the world's list of roots when a root (a hint, checked before use)
   size_t movedSlot_ = 0;
-  uint64_t flushSeen_ = 0;    // the world's flush of moves that last told this object
-  size_t watchersBelow_ = 0;  // placeWatchers_ of this object and all under it
+  uint64_t flushSeen_ = 0;      // the world's flush of moves that last told this object
+  uint32_t watchersBelow_ = 0;  // placeWatchers_ of this object and all under it
+  // In the world's list of moved objects, at movedSlot_; beside what a move flush reads of each object.
+  bool moved_ = false;
   // The children with watchers below them, linked in the order of children_: a move flush walks these
   // alone and reads nothing of the others (a zombie's health bar, its effects).
   SceneObject* firstWatchedChild_ = nullptr;

@@ -243,19 +243,27 @@ void World::flushMoves() {
   if (moved_.empty()) return;
   movedBatch_.swap(moved_);
   ++flushes_;
-  for (SceneObject* o : movedBatch_) o->moved_ = false;
-  for (SceneObject* o : movedBatch_) tellMoved(*o);
+  // An object keeps its mark until its own walk, so that a walk from above that comes first knows it
+  // moved too (watchers change nothing, so nothing is marked during the walks).
+  for (SceneObject* o : movedBatch_) {
+    o->moved_ = false;
+    tellMoved(*o, o->parent_ ? nullptr : o);
+  }
   movedBatch_.clear();
 }
 
 // A zombie's bones move with it in the same frame: each object is told once per flush, a part of the
-// scene told already is not walked again, and a part without place watchers is not walked at all.
-void World::tellMoved(SceneObject& object) {
+// scene told already is not walked again, and a part without place watchers is not walked at all. Below
+// an object that moved by itself too, the move is not `by`'s alone; where that object's own walk came
+// first, it told its part already.
+void World::tellMoved(SceneObject& object, const SceneObject* by) {
   if (object.watchersBelow_ == 0 || object.flushSeen_ == flushes_) return;
   object.flushSeen_ = flushes_;
+  movedBy_ = by;
   for (Component* c : object.placeWatchers_) c->onPlaceChanged();
+  movedBy_ = nullptr;
   for (SceneObject* child = object.firstWatchedChild_; child; child = child->nextWatchedSibling_)
-    tellMoved(*child);
+    tellMoved(*child, child->moved_ ? nullptr : by);
 }
 
 // ---------------------------------------------------------------- shared instances

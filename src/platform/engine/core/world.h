@@ -167,6 +167,10 @@ class World {
 
   // Tells every place watcher under each object moved since the last flush (see SceneObject::noteMoved).
   void flushMoves();
+  // While a place watcher is being told: the root whose own move alone moved the watcher's object in this
+  // flush, carrying everything under it along as one piece; nullptr where the move was not a root's, or an
+  // object between them moved too or was put under another parent.
+  const SceneObject* movedBy() const { return movedBy_; }
 
   // --- frames
   // One frame of the fixed step (headless) or of a measured real duration (window).
@@ -334,7 +338,7 @@ class World {
   // The objects moved since the last flush, kept by the objects themselves.
   void noteMoved(SceneObject& object);
   void forgetMoved(SceneObject& object);
-  void tellMoved(SceneObject& object);
+  void tellMoved(SceneObject& object, const SceneObject* by);
 
   // The tag index, kept by the objects themselves.
   void tag(SceneObject& object);
@@ -409,6 +413,7 @@ class World {
   std::vector<SceneObject*> moved_;
   std::vector<SceneObject*> movedBatch_;  // the list being flushed, kept for its storage
   uint64_t flushes_ = 0;
+  const SceneObject* movedBy_ = nullptr;
 
   mutable std::vector<std::unique_ptr<SceneObject>> roots_;  // nullptr in a gap (see closeRootGaps)
   mutable std::vector<std::unique_ptr<SceneObject>> kept_;

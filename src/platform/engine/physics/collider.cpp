@@ -91,6 +91,11 @@ void Collider::rebuild() {
     shape_.boundsMax[i] += slack;
   }
   ++shapeVersion_;
+  const SceneObject& root = object().root();
+  builtRoot_ = &root;
+  builtRootOrigin_ = root.transform().localPosition();
+  builtRootScale_ = root.transform().localScale();
+  movedWithRootOnly_ = true;
 }
 
 const WorldShape& Collider::worldShape() const {
@@ -135,9 +140,7 @@ void Collider::onDestroy() {
 }
 
 void Collider::onPlaceChanged() {
-  if (!physics_) return;
-  bodyKnown_ = false;
-  physics_->markDirty(*this);
+  if (physics_) physics_->placeChanged(*this);
 }
 
 void Collider::onFieldSet() {

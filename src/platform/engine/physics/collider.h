@@ -128,6 +128,13 @@ class Collider : public Component {
   // body_ holds until the object or a parent moves (it may have been given another parent) or a body comes
   // to life above it.
   bool bodyKnown_ = false;
+  // While every move since the shape was built was its root's alone, the shape is still as far from the
+  // root's origin as it was, in the root's own units: a zombie's first turn need not place its hit zones
+  // again to know that a ray passes far from them. The root's place and scale when the shape was built.
+  bool movedWithRootOnly_ = false;
+  const SceneObject* builtRoot_ = nullptr;
+  glm::vec3 builtRootOrigin_{0.f};
+  glm::vec3 builtRootScale_{0.f};
 };
 
 // A box of `size` (full edge lengths) around `center`.

@@ -60,13 +60,30 @@ void deliverSide(Collider& self, Collider& other) {
 }  // namespace
 
 // Every point of the shape lies within its reach, scaled by no more than the size of the object's axes,
-// from the object's origin; the allowance covers the rounding of the shape and of this test.
+// from the object's origin. Where only its root moved it since it was built, every point lies as far
+// from the root's origin, in the root's units, as the bounds' farthest corner then (undone of the root's
+// smallest scale), times the root's largest scale now. The allowance covers the rounding of the shape and
+// of this test.
 bool Physics::mayReach(const Collider& c, const Ray& ray, float maxDistance) {
-  const glm::mat4 m = c.object().transform().localToWorld();
-  float axes = 0.f;
-  for (int i = 0; i < 3; ++i) axes += glm::dot(glm::vec3(m[i]), glm::vec3(m[i]));
-  const float reach = std::sqrt(axes) * c.reach();
-  const glm::vec3 to = glm::vec3(m[3]) - ray.origin;
+  float reach = 0.f;
+  glm::vec3 centre(0.f);
+  const glm::vec3 before = glm::abs(c.builtRootScale_);
+  const float smallestBefore = std::min(before.x, std::min(before.y, before.z));
+  if (c.movedWithRootOnly_ && smallestBefore > 0.f && !c.valuesChanged()) {
+    const glm::vec3 o = c.builtRootOrigin_;
+    const glm::vec3 far = glm::max(glm::abs(c.shape_.boundsMin - o), glm::abs(c.shape_.boundsMax - o));
+    const Transform& root = c.builtRoot_->transform();
+    const glm::vec3 now = glm::abs(root.localScale());
+    reach = glm::length(far) / smallestBefore * std::max(now.x, std::max(now.y, now.z));
+    centre = root.localPosition();
+  } else {
+    const glm::mat4 m = c.object().transform().localToWorld();
+    float axes = 0.f;
+    for (int i = 0; i < 3; ++i) axes += glm::dot(glm::vec3(m[i]), glm::vec3(m[i]));
+    reach = std::sqrt(axes) * c.reach();
+    centre = glm::vec3(m[3]);
+  }
+  const glm::vec3 to = centre - ray.origin;
   const float along = std::clamp(glm::dot(to, ray.direction), 0.f, maxDistance);
   const glm::vec3 off = to - ray.direction * along;
   const float allowed = reach + 0.01f + 1e-3f * (reach + glm::length(to));
@@ -133,6 +150,12 @@ void Physics::compact() {
 
 void Physics::markDirty(Collider& c) const {
   dirty_.add(c);
+}
+
+void Physics::placeChanged(Collider& c) {
+  c.bodyKnown_ = false;
+  if (world_.movedBy() != c.builtRoot_) c.movedWithRootOnly_ = false;
+  markDirty(c);
 }
 
 // A body attached to an inactive object comes to life only when the object is shown, so the answer is

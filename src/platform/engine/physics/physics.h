@@ -118,6 +118,9 @@ class Physics : public Service {
   // object stands now.
   static bool mayReach(const Collider& c, const Ray& ray, float maxDistance);
   void markDirty(Collider& c) const;
+  // The collider's object moved (told by the move flush): its body is looked for again, and whether the move
+  // was its root's alone is kept for mayReach.
+  void placeChanged(Collider& c);
   // The collider's attachedRigidBody, looked for only when it may have changed since it was last found.
   // Asked after the moves are flushed, so that a change of parents has been heard of.
   RigidBody* bodyOf(Collider& c) const;

@@ -457,6 +457,99 @@ TEST_F(PhysicsTest, ARayPastMovedCollidersLeavesThemToBeFoundWhereTheyWent) {
   }
 }
 
+// A zombie's hit zone ("zone", 4 along x from the root) is built, then moved between frames; a ray through
+// where it went finds it, and a ray through where it was does not. When only the root moved, the ray knows
+// from the root alone that it passes far from the zone; when anything under the root moved too, or the root
+// is a root no longer, it must place the zone again.
+TEST_F(PhysicsTest, ARayFindsAHitZoneWhereItsRootOrItsPartsTookIt) {
+  struct Scene {
+    engine::SceneObject& root;
+    engine::SceneObject& mesh;
+    engine::SceneObject& zone;
+    SphereCollider& collider;
+    engine::SceneObject& other;  // a root far off
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Scene&)> move;
+    glm::vec3 now;  // where the zone's centre is after the move
+    float radius;   // and its radius
+  };
+  const Case cases[] = {
+      {"the root turned",
+       [](Scene& s) { s.root.transform().setLocalRotation(yawDegrees(90)); },
+       {0, 0, -4},
+       0.5f},
+      {"the root shifted and grown",
+       [](Scene& s) {
+         s.root.transform().setLocalPosition({0, 0, 10});
+         s.root.transform().setLocalScale({3, 1, 1});
+       },
+       {12, 0, 10},
+       1.5f},
+      {"the root turned, then a part under it shifted",
+       [](Scene& s) {
+         s.root.transform().setLocalRotation(yawDegrees(90));
+         s.mesh.transform().setLocalPosition({0, 0, 20});
+       },
+       {20, 0, -4},
+       0.5f},
+      {"a part under the root shifted, then the root turned",
+       [](Scene& s) {
+         s.mesh.transform().setLocalPosition({0, 0, 20});
+         s.root.transform().setLocalRotation(yawDegrees(90));
+       },
+       {20, 0, -4},
+       0.5f},
+      {"the zone grown, then the root shifted",
+       [](Scene& s) {
+         s.collider.radius = 6.f;
+         s.root.transform().setLocalPosition({0, 0, 30});
+       },
+       {4, 0, 30},
+       6.f},
+      {"the root put under the far root",
+       [](Scene& s) { s.root.setParent(&s.other, false); },
+       {54, 0, 0},
+       0.5f},
+      {"the root put under the far root, which then turned",
+       [](Scene& s) {
+         s.root.setParent(&s.other, false);
+         s.other.transform().setLocalRotation(yawDegrees(90));
+       },
+       {50, 0, -4},
+       0.5f},
+      {"the zone put under the far root, and the old root turned",
+       [](Scene& s) {
+         s.zone.setParent(&s.other, false);
+         s.root.transform().setLocalRotation(yawDegrees(90));
+       },
+       {54, 0, 0},
+       0.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::World w;
+    auto& ph = w.service<engine::Physics>();
+    auto& root = w.createObject("root");
+    auto& mesh = root.createChild("mesh");
+    auto& zone = mesh.createChild("zone");
+    zone.transform().setLocalPosition({4, 0, 0});
+    auto& collider = zone.add<SphereCollider>();
+    collider.radius = 0.5f;
+    auto& other = w.createObject("other");
+    other.transform().setLocalPosition({50, 0, 0});
+    w.step();
+    Scene scene{root, mesh, zone, collider, other};
+    c.move(scene);
+    // Along z, just inside the zone's far edge where it went (far from the root's origin wherever the zone
+    // went far from it), then through where it was. The first ray is the first query after the move.
+    const auto hit = ph.raycast(Ray{{c.now.x + c.radius - 0.05f, 0, c.now.z - 50}, {0, 0, 1}}, 100.f);
+    EXPECT_TRUE(hit && hit->collider == &collider);
+    EXPECT_FALSE(ph.raycast(Ray{{4.45f, 0, -50}, {0, 0, 1}}, 60.f));
+  }
+}
+
 TEST_F(PhysicsTest, LinecastStopsAtItsEndAndIgnoresEmptySegments) {
   sphere("s", {0, 0, 10}, 1);
   EXPECT_FALSE(physics.linecast({0, 0, 0}, {0, 0, 8.99f}));
