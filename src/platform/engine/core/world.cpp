@@ -180,10 +180,20 @@ World::BaseClasses& World::baseClasses(const void* key, bool (*derives)(Componen
   return known;
 }
 
-SceneObject* World::findWithTag(std::string_view tag) const {
+// A wave of zombies asks for the same tag one after another: the entry found last is compared before the
+// tag is hashed. Entries of the map keep their addresses; the one erased is forgotten.
+const World::TagList* World::taggedAs(std::string_view tag) const {
+  if (lastTag_ && lastTag_->first == tag) return &lastTag_->second;
   auto it = tagged_.find(tag);
   if (it == tagged_.end()) return nullptr;
-  for (SceneObject* o : it->second.objects) {
+  lastTag_ = &*it;
+  return &it->second;
+}
+
+SceneObject* World::findWithTag(std::string_view tag) const {
+  const TagList* list = taggedAs(tag);
+  if (!list) return nullptr;
+  for (SceneObject* o : list->objects) {
     if (o && o->activeInHierarchy() && !o->isPendingDestroy()) return o;
   }
   return nullptr;
@@ -191,31 +201,32 @@ SceneObject* World::findWithTag(std::string_view tag) const {
 
 std::vector<SceneObject*> World::findAllWithTag(std::string_view tag) const {
   std::vector<SceneObject*> out;
-  auto it = tagged_.find(tag);
-  if (it == tagged_.end()) return out;
-  for (SceneObject* o : it->second.objects) {
+  const TagList* list = taggedAs(tag);
+  if (!list) return out;
+  for (SceneObject* o : list->objects) {
     if (o && o->activeInHierarchy() && !o->isPendingDestroy()) out.push_back(o);
   }
   return out;
 }
 
 void World::tag(SceneObject& object) {
-  auto it = tagged_.find(object.tag());
-  if (it == tagged_.end()) it = tagged_.emplace(object.tag(), TagList{}).first;
-  object.tagSlot_ = it->second.objects.size();
-  it->second.objects.push_back(&object);
+  TagList* list = taggedAs(object.tag());
+  if (!list) list = &tagged_.emplace(object.tag(), TagList{}).first->second;
+  object.tagSlot_ = list->objects.size();
+  list->objects.push_back(&object);
 }
 
 void World::untag(SceneObject& object) {
-  auto it = tagged_.find(object.tag());
-  if (it == tagged_.end()) return;
-  TagList& list = it->second;
+  TagList* found = taggedAs(object.tag());
+  if (!found) return;
+  TagList& list = *found;
   if (object.tagSlot_ >= list.objects.size() || list.objects[object.tagSlot_] != &object) return;
   // A gap, so that a scene unload removing thousands costs no more than their count.
   list.objects[object.tagSlot_] = nullptr;
   ++list.gaps;
   if (list.gaps == list.objects.size()) {
-    tagged_.erase(it);
+    lastTag_ = nullptr;
+    tagged_.erase(object.tag());
   } else if (list.gaps > 64 && list.gaps * 2 > list.objects.size()) {
     std::erase(list.objects, nullptr);
     for (size_t i = 0; i < list.objects.size(); ++i) list.objects[i]->tagSlot_ = i;

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -409,6 +410,10 @@ class World {
   };
   // Declared before the objects, so that it outlives every object that leaves it.
   std::unordered_map<std::string, TagList, TagHash, std::equal_to<>> tagged_;
+  mutable const std::pair<const std::string, TagList>* lastTag_ = nullptr;  // the entry taggedAs found last
+  // The objects with the tag; nullptr when none has it.
+  const TagList* taggedAs(std::string_view tag) const;
+  TagList* taggedAs(std::string_view tag) { return const_cast<TagList*>(std::as_const(*this).taggedAs(tag)); }
 
   std::vector<SceneObject*> moved_;
   std::vector<SceneObject*> movedBatch_;  // the list being flushed, kept for its storage
