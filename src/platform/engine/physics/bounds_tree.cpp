@@ -28,8 +28,8 @@ bool meets(glm::vec3 alo, glm::vec3 ahi, glm::vec3 blo, glm::vec3 bhi) {
 
 // The grid over a wave's centres has 2^kCellBits cells on its longest side; a cell's place on the curve
 // takes three times as many bits, which the sort takes kDigitBits at a time.
-constexpr int kCellBits = 7;
-constexpr int kDigitBits = 7;
+constexpr int kCellBits = 6;
+constexpr int kDigitBits = 9;
 constexpr int kPasses = (3 * kCellBits + kDigitBits - 1) / kDigitBits;
 constexpr size_t kDigits = size_t{1} << kDigitBits;
 constexpr int kPlaceShift = 32;  // a place sorts above the leaf it is kept with
