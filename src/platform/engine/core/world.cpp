@@ -751,7 +751,13 @@ SequenceId World::startSequence(Component& owner, Sequence sequence) {
   }
   handle.promise().world = this;
   handle.promise().owner = &owner;
-  auto entry = std::make_unique<SequenceEntry>();
+  std::unique_ptr<SequenceEntry> entry;
+  if (spareEntries_.empty()) {
+    entry = std::make_unique<SequenceEntry>();
+  } else {
+    entry = std::move(spareEntries_.back());
+    spareEntries_.pop_back();
+  }
   entry->id = nextSequence_++;
   entry->owner = &owner;
   entry->life = owner.lifeToken();
@@ -902,9 +908,19 @@ void World::resumeSequences() {
 }
 
 void World::reapSequences() {
+  // The entries swept wait, emptied, for the next sequences to start: the next wave's take no allocation.
   const size_t before = sequences_.size();
-  std::erase_if(sequences_, [](const auto& e) { return e->stopped && !e->handle && !e->running; });
-  stoppedSequences_ -= before - sequences_.size();
+  size_t kept = 0;
+  for (auto& e : sequences_) {
+    if (e->stopped && !e->handle && !e->running) {
+      *e = SequenceEntry{};
+      spareEntries_.push_back(std::move(e));
+    } else {
+      sequences_[kept++] = std::move(e);
+    }
+  }
+  sequences_.resize(kept);
+  stoppedSequences_ -= before - kept;
 }
 
 // A level left with a thousand zombies stops a thousand sequences: each stop costs its own, and the list

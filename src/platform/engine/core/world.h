@@ -448,6 +448,7 @@ class World {
   uint64_t nextCall_ = 1;
 
   std::vector<std::unique_ptr<SequenceEntry>> sequences_;
+  std::vector<std::unique_ptr<SequenceEntry>> spareEntries_;  // swept from sequences_, emptied
   // Stopped ones leave sequences_ once they are a good share of it.
   size_t stoppedSequences_ = 0;
   SequenceId nextSequence_ = 1;

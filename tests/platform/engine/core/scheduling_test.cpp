@@ -79,6 +79,13 @@ TEST_F(Scheduling, SequencesRunAtOnceToTheirFirstWaitThenOncePerFrame) {
   world.stepFrames(4);
   EXPECT_EQ(events, (std::vector<std::string>{"frame@1", "frame@2", "frame@3"}));
   EXPECT_EQ(world.runningSequenceCount(), 0u);
+  // One started after the first ended and was swept away runs the same way.
+  events.clear();
+  ticker.startSequence(ticker.frames(2));
+  EXPECT_EQ(world.runningSequenceCount(), 1u);
+  world.stepFrames(3);
+  EXPECT_EQ(events, (std::vector<std::string>{"frame@5", "frame@6"}));
+  EXPECT_EQ(world.runningSequenceCount(), 0u);
 }
 
 TEST_F(Scheduling, ScaledWaitsStopAtScaleZeroWhileRealWaitsGoOn) {
