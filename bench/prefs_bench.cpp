@@ -33,6 +33,11 @@ constexpr int kKeys = 500;
 constexpr int kSets = 100000;
 constexpr int kQuickSets = 20000;
 constexpr int kQuickPacedSets = 1000;
+// A read and a set of the stored value cost tens of nanoseconds: a fixed count, so that the library runs
+// each once and makes one store for it, rather than a fresh one (and its syncs to disk) for every try at
+// an iteration count.
+constexpr int kCalls = 2'000'000;
+constexpr int kFullCalls = 20'000'000;
 
 class TempDir {
  public:
@@ -196,7 +201,9 @@ void BM_PrefsSetSameValue(benchmark::State& state) {
   for (auto _ : state) prefs->setInt(keys[n++ % kKeys], 1);
   state.counters["writes"] = static_cast<double>(prefs->writesCommitted() - before);
 }
-BENCHMARK(BM_PrefsSetSameValue)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_PrefsSetSameValue)
+    ->Iterations(bench::iterations(kCalls, kFullCalls))
+    ->Unit(benchmark::kNanosecond);
 
 void BM_PrefsGet(benchmark::State& state) {
   TempDir dir;
@@ -207,6 +214,6 @@ void BM_PrefsGet(benchmark::State& state) {
   std::size_t n = 0;
   for (auto _ : state) benchmark::DoNotOptimize(prefs->getInt(keys[n++ % kKeys], -1));
 }
-BENCHMARK(BM_PrefsGet)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_PrefsGet)->Iterations(bench::iterations(kCalls, kFullCalls))->Unit(benchmark::kNanosecond);
 
 }  // namespace
