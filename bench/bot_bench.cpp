@@ -1,5 +1,5 @@
 // How fast the bot plays: whole campaigns of the first city levels on a fresh profile, one core; and the
-// report's wall time for 100 such campaigns on every core.
+// report's wall time for such campaigns on every core.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -9,6 +9,7 @@
 #include "app/driver.h"
 #include "app/report.h"
 #include "app/run_options.h"
+#include "bench_mode.h"
 
 namespace {
 
@@ -34,7 +35,9 @@ void BM_BotCampaign(benchmark::State& state) {
 }
 BENCHMARK(BM_BotCampaign)->Arg(3)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The whole report as a person runs it: campaigns as programs of their own, one per core at a time.
+// The whole report as a person runs it: campaigns as programs of their own, one per core at a time. Each
+// campaign's profile is on disk and synced at every scene load, so a quick run samples 20 campaigns and a
+// full one makes the hundred.
 void BM_Report(benchmark::State& state) {
   const std::filesystem::path out = std::filesystem::temp_directory_path() / "gravefire-report-bench";
   app::ReportOptions options;
@@ -50,6 +53,6 @@ void BM_Report(benchmark::State& state) {
   }
   std::filesystem::remove_all(out);
 }
-BENCHMARK(BM_Report)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_Report)->Arg(bench::iterations(20, 100))->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
