@@ -6,6 +6,7 @@
 #include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
+#include "platform/engine/core/prefetch.h"
 #include "platform/engine/store/prefs.h"
 
 namespace engine {
@@ -256,7 +257,14 @@ void World::flushMoves() {
   ++flushes_;
   // An object keeps its mark until its own walk, so that a walk from above that comes first knows it
   // moved too (watchers change nothing, so nothing is marked during the walks).
-  for (SceneObject* o : movedBatch_) {
+  for (size_t i = 0; i < movedBatch_.size(); ++i) {
+    if (i + kPrefetchAhead < movedBatch_.size()) {
+      // The walk reads the fields from the object's mark to its parent, which lie together on a line or two.
+      const SceneObject* ahead = movedBatch_[i + kPrefetchAhead];
+      prefetchLines<sizeof(ahead->flushSeen_)>(&ahead->flushSeen_);
+      prefetchLines<sizeof(ahead->parent_)>(&ahead->parent_);
+    }
+    SceneObject* o = movedBatch_[i];
     o->moved_ = false;
     tellMoved(*o, o->parent_ ? nullptr : o);
   }
@@ -621,9 +629,17 @@ void World::step(int64_t realDeltaNs) {
   const uintptr_t* list = frameList_.data();
   const size_t count = frameList_.size();
   framePass_ = true;
-  for (size_t i = 0; i < count; ++i) {
-    if (const uintptr_t entry = list[i]; !(entry & kSkipStep)) reinterpret_cast<Component*>(entry)->onFrame();
+  const auto stepEntry = [](uintptr_t entry) {
+    if (!(entry & kSkipStep)) reinterpret_cast<Component*>(entry)->onFrame();
+  };
+  size_t i = 0;
+  for (; i + kPrefetchAhead < count; ++i) {
+    // Only the line the call itself reads (the component's type), so a frame of a few cached components
+    // pays next to nothing for it.
+    prefetchLines<64>(reinterpret_cast<const void*>(list[i + kPrefetchAhead]));
+    stepEntry(list[i]);
   }
+  for (; i < count; ++i) stepEntry(list[i]);
   framePass_ = false;
   if (!sequences_.empty()) resumeSequences();
   if (!calls_.empty()) runDueCalls();
@@ -648,6 +664,9 @@ void World::runFor(double seconds) {
 void World::runFirstFrames() {
   firstFrameBatch_.swap(firstFrameQueue_);
   for (size_t i = 0; i < firstFrameBatch_.size(); ++i) {
+    // A component's bookkeeping and its first fields.
+    if (i + kPrefetchAhead < firstFrameBatch_.size())
+      prefetchLines<256>(firstFrameBatch_[i + kPrefetchAhead]);
     Component* c = firstFrameBatch_[i];
     if (!c) continue;
     c->firstFrameQueued_ = false;

@@ -7,6 +7,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "platform/engine/core/prefetch.h"
 #include "platform/engine/core/world.h"
 #include "platform/engine/navigation/nav_agent.h"
 #include "platform/engine/physics/ray_slab.h"
@@ -180,7 +181,10 @@ void Physics::bodyAdded(SceneObject& object) {
 // Young colliders only leave the marked list by being rebuilt, so until one is, none needs reading.
 void Physics::markChangedYoung() const {
   if (!youngBuilt_) return;
-  for (Collider* c : young_.items()) {
+  const std::vector<Collider*>& young = young_.items();
+  for (size_t i = 0; i < young.size(); ++i) {
+    if (i + kPrefetchAhead < young.size()) prefetchLines<sizeof(Collider)>(young[i + kPrefetchAhead]);
+    Collider* c = young[i];
     if (!dirty_.has(*c) && c->valuesChanged()) markDirty(*c);
   }
 }
@@ -195,7 +199,10 @@ void Physics::syncAlong(const Ray& ray, float maxDistance) const {
   world_.flushMoves();
   markChangedYoung();
   beyondRay_.clear();
-  for (Collider* c : dirty_.items()) {
+  const std::vector<Collider*>& marked = dirty_.items();
+  for (size_t i = 0; i < marked.size(); ++i) {
+    if (i + kPrefetchAhead < marked.size()) prefetchLines<sizeof(Collider)>(marked[i + kPrefetchAhead]);
+    Collider* c = marked[i];
     // Its reach is worked out from its values as they are now, so one whose values changed waits too.
     if (c->built_ && !mayReach(*c, ray, maxDistance)) beyondRay_.push_back(c);
   }
@@ -209,7 +216,10 @@ void Physics::rebuildMarked() const {
   constexpr size_t kJoinTogether = 16;
   gathering_ = dirty_.items().size() >= kJoinTogether;
   while (!dirty_.empty()) {
-    Collider& c = *dirty_.items().back();
+    const std::vector<Collider*>& marked = dirty_.items();
+    if (marked.size() > kPrefetchAhead)
+      prefetchLines<sizeof(Collider)>(marked[marked.size() - 1 - kPrefetchAhead]);
+    Collider& c = *marked.back();
     dirty_.remove(c);
     if (young_.has(c)) youngBuilt_ = true;
     rebuild(c);

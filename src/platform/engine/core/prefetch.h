@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+
+namespace engine {
+
+// A sweep over a wave of objects made together (a zombie's components, its hit zones) finds each one far
+// from the core once the wave outgrows the cache, and waits for it. Asking, for the item a few places
+// ahead, that its first lines be fetched lets the memory bring them while the items before it run.
+inline constexpr size_t kPrefetchAhead = 4;
+
+// Asks for the cache lines over the `Bytes` from `p`, without waiting for them. The address need not be
+// valid: a prefetch never faults.
+template <size_t Bytes>
+inline void prefetchLines(const void* p) {
+  static_assert(Bytes > 0);
+  constexpr size_t kLine = 64;
+  const char* at = static_cast<const char*>(p);
+  for (size_t offset = 0; offset < Bytes; offset += kLine) __builtin_prefetch(at + offset);
+  // The span need not start on a line, so its last byte may lie on one more.
+  __builtin_prefetch(at + Bytes - 1);
+}
+
+}  // namespace engine
