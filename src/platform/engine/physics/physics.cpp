@@ -436,8 +436,10 @@ void Physics::onFrameStart(World& world) {
 void Physics::moveBodies(World& world) {
   const float dt = world.time().deltaTime();
   if (dt <= 0.f) return;
-  for (Component* c : world.instancesOf(typeInfo<RigidBody>())) {
-    auto* body = static_cast<RigidBody*>(c);
+  const auto& bodies = world.instancesOf(typeInfo<RigidBody>());
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    if (i + kPrefetchAhead < bodies.size()) prefetchLines<sizeof(RigidBody)>(bodies[i + kPrefetchAhead]);
+    auto* body = static_cast<RigidBody*>(bodies[i]);
     if (body->isKinematic || !body->isActiveAndEnabled() || body->object().isPendingDestroy()) continue;
     // A body at rest without gravity on a root object stays where it is (a zombie's, moved by its agent).
     if (!body->useGravity && body->velocity == glm::vec3(0.f) && !body->object().parent()) continue;
