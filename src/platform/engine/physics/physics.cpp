@@ -199,10 +199,7 @@ void Physics::syncAlong(const Ray& ray, float maxDistance) const {
   world_.flushMoves();
   markChangedYoung();
   beyondRay_.clear();
-  const std::vector<Collider*>& marked = dirty_.items();
-  for (size_t i = 0; i < marked.size(); ++i) {
-    if (i + kPrefetchAhead < marked.size()) prefetchLines<sizeof(Collider)>(marked[i + kPrefetchAhead]);
-    Collider* c = marked[i];
+  for (Collider* c : dirty_.items()) {
     // Its reach is worked out from its values as they are now, so one whose values changed waits too.
     if (c->built_ && !mayReach(*c, ray, maxDistance)) beyondRay_.push_back(c);
   }
