@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace engine {
 
@@ -10,15 +11,17 @@ namespace engine {
 inline constexpr size_t kPrefetchAhead = 4;
 
 // Asks for the cache lines over the `Bytes` from `p`, without waiting for them. The address need not be
-// valid: a prefetch never faults.
+// valid (a list's gap, a null entry): a prefetch never faults, and the offsets are added as numbers, not
+// to the pointer.
 template <size_t Bytes>
 inline void prefetchLines(const void* p) {
   static_assert(Bytes > 0);
   constexpr size_t kLine = 64;
-  const char* at = static_cast<const char*>(p);
-  for (size_t offset = 0; offset < Bytes; offset += kLine) __builtin_prefetch(at + offset);
+  const auto at = reinterpret_cast<uintptr_t>(p);
+  for (size_t offset = 0; offset < Bytes; offset += kLine)
+    __builtin_prefetch(reinterpret_cast<const void*>(at + offset));
   // The span need not start on a line, so its last byte may lie on one more.
-  __builtin_prefetch(at + Bytes - 1);
+  __builtin_prefetch(reinterpret_cast<const void*>(at + Bytes - 1));
 }
 
 }  // namespace engine
