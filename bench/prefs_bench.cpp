@@ -1,5 +1,6 @@
 // The player-settings store on a real file: what a durable set costs beside a raw write() of the same
-// bytes on the same disk, its p99 and worst case, how large the write-ahead log grows, back-to-back and
+// bytes on the same disk, its p99 and worst case, how large the write-ahead log and the store's own log of
+// sets grow, back-to-back and
 // at 1,000 sets a second (ten times a level's rate, with the game's frames between), a read, and a set of
 // the stored value.
 //
@@ -23,6 +24,7 @@
 #include "bench_mode.h"
 #include "platform/engine/core/log.h"
 #include "platform/engine/store/prefs.h"
+#include "platform/engine/store/prefs_journal.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -108,6 +110,8 @@ void BM_PrefsSet(benchmark::State& state) {
   setUs.reserve(kSets);
   rawUs.reserve(kSets);
   std::uintmax_t largestLog = 0;
+  std::uintmax_t largestOwnLog = 0;
+  const std::string ownLog = path + std::string(engine::PrefsJournal::kSuffix);
   std::int64_t n = 0;
   const auto start = Clock::now();
   auto nextFrame = start + kFrame;
@@ -151,6 +155,7 @@ void BM_PrefsSet(benchmark::State& state) {
     }
     state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     largestLog = std::max(largestLog, fileSize(path + "-wal"));
+    largestOwnLog = std::max(largestOwnLog, fileSize(ownLog));
     ++n;
   }
   ::close(raw);
@@ -174,6 +179,7 @@ void BM_PrefsSet(benchmark::State& state) {
   state.counters["checkpoint_set_worst_us"] =
       checkpointSetUs.empty() ? 0 : *std::max_element(checkpointSetUs.begin(), checkpointSetUs.end());
   state.counters["log_largest_MB"] = static_cast<double>(largestLog) / 1e6;
+  state.counters["own_log_largest_KB"] = static_cast<double>(largestOwnLog) / 1e3;
   state.counters["errors"] = static_cast<double>(errorLines(log));
 }
 BENCHMARK(BM_PrefsSet)

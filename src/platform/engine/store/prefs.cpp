@@ -5,6 +5,7 @@
 #include <ctime>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -54,10 +55,17 @@ std::unique_ptr<Prefs> Prefs::open(const std::string& path, Log& log, PrefsOptio
     return std::make_unique<Prefs>(log);
   }
   std::unique_ptr<Prefs> prefs(new Prefs(log, path, options));
-  if (!prefs->connect() && !prefs->readOnly_) {
+  if (!prefs->connect()) {
+    if (!prefs->readOnly_) {
+      prefs->trouble(
+          fmt::format("profile: cannot open {} ({}); the profile is kept in memory until it can be saved",
+                      path, prefs->lastError_));
+    }
+  } else if (!prefs->flushPending(true)) {
+    // Sets a killed run left in the own log stay there until the file takes them.
     prefs->trouble(
-        fmt::format("profile: cannot open {} ({}); the profile is kept in memory until it can be saved", path,
-                    prefs->lastError_));
+        fmt::format("profile: cannot write {} ({}); the profile is kept in memory until it can be saved",
+                    path, prefs->lastError_));
   }
   return prefs;
 }
@@ -84,7 +92,7 @@ Prefs::~Prefs() {
     return;
   }
   // A file deleted since the last look gets this run's profile written again before the game ends.
-  const bool unsaved = !pending_.empty() || (db_ && db_->fileMoved());
+  const bool unsaved = !pending_.empty() || !logged_.empty() || (db_ && db_->fileMoved());
   bool saved = !onDisk() || !unsaved || flushPending();
   // Another program holding the file may let go in a moment: worth waiting for at the end, not in play.
   const auto deadline = std::chrono::steady_clock::now() + options_.closeWait;
@@ -95,6 +103,9 @@ Prefs::~Prefs() {
   if (!saved) {
     sayf("profile: {} change(s) could not be saved to {} before closing ({})", pending_.size(), path_,
          lastError_);
+  } else {
+    // The file holds everything: the own log has nothing left to give.
+    journal_.remove();
   }
   disconnect(false);
 }
@@ -170,12 +181,15 @@ void Prefs::transaction(const std::function<void()>& changes) {
   }
   if (--transactionDepth_ > 0) return;
   before_.clear();
-  if (onDisk() && !pending_.empty() && !flushPending()) {
-    trouble(
-        fmt::format("profile: could not save a transaction to {} ({}); keeping it in memory and saving it "
-                    "later",
-                    path_, lastError_));
+  if (!onDisk() || pending_.empty()) return;
+  if (flushPending()) {
+    checkpointIfLong();
+    return;
   }
+  trouble(
+      fmt::format("profile: could not save a transaction to {} ({}); keeping it in memory and saving it "
+                  "later",
+                  path_, lastError_));
 }
 
 void Prefs::rememberBefore(std::string_view key) {
@@ -186,11 +200,24 @@ void Prefs::rememberBefore(std::string_view key) {
 }
 
 void Prefs::checkpoint() {
+  // Also a chance to start an own log that could not be made earlier.
+  if (!logged_.empty() || (db_ && !journal_.live())) foldLog();
   if (db_ && db_->logFrames() > 0) checkpointNow(true);
 }
 
 void Prefs::checkpointIfDue() {
-  if (db_ && db_->logFrames() >= options_.quietCheckpointPages) checkpointNow(false);
+  const bool logDue = journal_.records() >= options_.quietCheckpointPages;
+  if (logDue && !foldLog()) return;
+  if (db_ && (logDue || db_->logFrames() >= options_.quietCheckpointPages)) checkpointNow(false);
+}
+
+bool Prefs::foldLog() {
+  // Waiting changes are retried by the next set; inside a transaction the file must not take half of it.
+  if (readOnly_ || inTransaction() || !pending_.empty()) return false;
+  if (flushPending(true)) return true;
+  trouble(fmt::format("profile: cannot bring {} up to date ({}); its sets are kept in the log beside it",
+                      path_, lastError_));
+  return false;
 }
 
 bool Prefs::checkpointNow(bool truncate) {
@@ -241,25 +268,35 @@ void Prefs::persist(std::string_view key, const PrefsValue* value) {
     pending_.emplace(key);
     return;
   }
-  const bool direct = pending_.empty() && db_ && !fileMovedCheck();
-  if (direct) {
-    if (db_->write(key, value)) {
-      ++writes_;
-      checkpointIfLong();
-      return;
+  if (pending_.empty() && !fileMovedCheck()) {
+    if (journal_.live()) {
+      if (journal_.append(key, value)) {
+        ++writes_;
+        if (!logged_.contains(key)) logged_.emplace(key);
+        checkpointIfLong();
+        return;
+      }
+      // The own log is closed now: the file takes this set, with those the log held.
+    } else if (db_ && logged_.empty()) {
+      if (db_->write(key, value)) {
+        ++writes_;
+        checkpointIfLong();
+        return;
+      }
+      pending_.emplace(key);
+      dropAfterFailure();
     }
-    pending_.emplace(key);
-    dropAfterFailure();
-  } else {
-    pending_.emplace(key);
   }
-  if (!flushPending()) {
-    trouble(fmt::format("profile: could not save \"{}\" to {} ({}); keeping it in memory and saving it later",
-                        key, path_, lastError_));
+  pending_.emplace(key);
+  if (flushPending()) {
+    checkpointIfLong();
+    return;
   }
+  trouble(fmt::format("profile: could not save \"{}\" to {} ({}); keeping it in memory and saving it later",
+                      key, path_, lastError_));
 }
 
-bool Prefs::flushPending() {
+bool Prefs::flushPending(bool startLog) {
   // Two rounds: a file found damaged in the first is moved aside and the second writes a fresh one.
   for (int round = 0; round < 2; ++round) {
     if (db_ && db_->fileMoved()) {
@@ -269,26 +306,35 @@ bool Prefs::flushPending() {
       markAllPending();
     }
     if (!db_ && !connect()) return false;
-    if (pending_.empty() || commitPending()) return true;
+    if ((!startLog && pending_.empty() && logged_.empty()) || commitPending()) return true;
     dropAfterFailure();
   }
   return false;
 }
 
 bool Prefs::commitPending() {
+  // While the own log holds sets of the file's present state, the commit gives the file a new state, so
+  // that a kill before the log starts over never applies the log's older sets over what it wrote.
+  const bool newState = journal_.records() > 0 || !journal_.live();
+  const std::uint32_t mark = newState ? newMark() : mark_;
   if (!db_->begin()) return false;
-  for (const std::string& key : pending_) {
-    if (!db_->write(key, find(key))) {
-      db_->rollback();
-      return false;
-    }
+  bool written = true;
+  for (const std::string& key : pending_) written = written && db_->write(key, find(key));
+  for (const std::string& key : logged_) {
+    written = written && (pending_.contains(key) || db_->write(key, find(key)));
   }
-  if (!db_->commit()) {
+  if (!written || (newState && !db_->writeMark(mark)) || !db_->commit()) {
     db_->rollback();
     return false;
   }
-  ++writes_;
-  checkpointIfLong();
+  mark_ = mark;
+  logged_.clear();
+  if (newState && !journal_.restart(logPath(), mark)) {
+    log_.infof(
+        "profile: cannot keep the log of sets beside {} ({}); sets are committed to the file one by one",
+        path_, journal_.error());
+  }
+  if (!pending_.empty()) ++writes_;
   const std::size_t saved = pending_.size();
   pending_.clear();
   if (failing_) {
@@ -299,8 +345,46 @@ bool Prefs::commitPending() {
 }
 
 void Prefs::checkpointIfLong() {
-  if (db_->logFrames() < options_.checkpointPages) return;
-  if (checkpointNow(false)) ++checkpointsInSets_;
+  const bool logFull = journal_.records() >= options_.checkpointPages;
+  if (logFull && !foldLog()) return;
+  if (db_ && (logFull || db_->logFrames() >= options_.checkpointPages) && checkpointNow(false)) {
+    ++checkpointsInSets_;
+  }
+}
+
+std::uint32_t Prefs::newMark() const {
+  std::random_device random;
+  for (;;) {
+    const std::uint32_t mark = random();
+    if (mark != 0 && mark != mark_) return mark;
+  }
+}
+
+void Prefs::replayLog(std::uint32_t mark, Values& found) {
+  const PrefsJournalReplay replay =
+      PrefsJournal::replay(logPath(), mark, [&](std::string key, std::optional<PrefsValue> value) {
+        if (value) {
+          found.insert_or_assign(key, std::move(*value));
+        } else {
+          found.erase(key);
+        }
+        logged_.insert(std::move(key));
+      });
+  if (replay.stale) {
+    // A kill between a commit and the log starting over leaves one: the file holds its sets already.
+    log_.infof("profile: the log of sets beside {} belongs to another state of the file; not applied", path_);
+  }
+  if (replay.damaged) {
+    sayf(
+        "profile: a damaged record in the log of sets beside {}; dropped it and what follows it, kept the {} "
+        "set(s) before it",
+        path_, replay.records);
+  } else if (replay.cutShort) {
+    log_.infof("profile: the last set in the log beside {} was cut off by the end of its run; dropped it",
+               path_);
+  }
+  if (replay.records > 0)
+    log_.infof("profile: applied {} set(s) left in the log beside {}", replay.records, path_);
 }
 
 void Prefs::dropAfterFailure() {
@@ -344,7 +428,11 @@ std::unique_ptr<PrefsDb> Prefs::openFile() {
       result = db->load([&](std::string key,
                             PrefsValue value) { found.insert_or_assign(std::move(key), std::move(value)); },
                         [&](std::string_view key, std::string_view why) { ignoreRow(key, why); });
+      std::uint32_t mark = 0;
+      if (result == PrefsDb::Open::Ok && !db->readMark(mark)) result = PrefsDb::Open::Failed;
       if (result == PrefsDb::Open::Ok) {
+        mark_ = mark;
+        replayLog(mark, found);
         // Changes made while the file could not be read win over what it held.
         for (auto& [key, value] : found) {
           if (!pending_.contains(key)) values_.insert_or_assign(key, std::move(value));
@@ -376,9 +464,11 @@ bool Prefs::moveAside(const std::string& why) {
   }
   fs::rename(path_, aside, ec);
   // The journals go with it: a stale log next to a fresh file would be replayed into it.
-  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+  for (const std::string_view suffix : {std::string_view("-wal"), std::string_view("-shm"),
+                                        std::string_view("-journal"), PrefsJournal::kSuffix}) {
     std::error_code exists;
-    if (!ec && fs::exists(path_ + suffix, exists)) fs::rename(path_ + suffix, aside + suffix, ec);
+    const std::string from = path_ + std::string(suffix);
+    if (!ec && fs::exists(from, exists)) fs::rename(from, aside + std::string(suffix), ec);
   }
   if (ec) {
     lastError_ = fmt::format("{}; moving it aside failed: {}", why, ec.message());
@@ -393,6 +483,8 @@ bool Prefs::moveAside(const std::string& why) {
 }
 
 void Prefs::disconnect(bool keepFilesAsTheyAre) {
+  // The own log belongs to this connection's file: the next commit starts it over.
+  journal_.close();
   if (db_ && keepFilesAsTheyAre) db_->closeAsIs();
   db_.reset();
 }
@@ -401,7 +493,9 @@ bool Prefs::fileMovedCheck() {
   const auto now = std::chrono::steady_clock::now();
   if (now - lastFileCheck_ < options_.fileCheckInterval) return false;
   lastFileCheck_ = now;
-  return db_->fileMoved();
+  // Sets appended to a deleted own log would not outlive a kill: they go to the file with the next save.
+  if (journal_.gone()) journal_.close();
+  return db_ && db_->fileMoved();
 }
 
 void Prefs::markAllPending() {
@@ -437,9 +531,15 @@ void Prefs::readWithoutSaving() {
   bool logSkipped = false;
   PrefsDb::Open result = reader.openForReading(path_, logSkipped);
   if (result == PrefsDb::Open::Ok && !loaded_) {
+    Values found;
     result = reader.load(
-        [&](std::string key, PrefsValue value) { values_.try_emplace(std::move(key), std::move(value)); },
+        [&](std::string key, PrefsValue value) { found.insert_or_assign(std::move(key), std::move(value)); },
         [&](std::string_view key, std::string_view why) { ignoreRow(key, why); });
+    std::uint32_t mark = 0;
+    if (result == PrefsDb::Open::Ok && reader.readMark(mark)) replayLog(mark, found);
+    // Nothing is written back here.
+    logged_.clear();
+    for (auto& [key, value] : found) values_.try_emplace(key, std::move(value));
   }
   std::error_code ec;
   if (!fs::exists(path_, ec)) {

@@ -14,6 +14,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/engine/store/prefs_journal.h"
 #include "platform/engine/store/prefs_value.h"
 
 namespace engine {
@@ -22,12 +23,13 @@ class Log;
 class PrefsDb;
 
 struct PrefsOptions {
-  // Length of the write-ahead log, in pages (PrefsDb::kPageSize bytes each), past which a set moves the log
-  // into the file before it returns (about a millisecond). Only a long burst of sets with no quiet moment
-  // between reaches it; it bounds the log's file whatever the rate.
+  // Length of the logs, in pages of the write-ahead log (PrefsDb::kPageSize bytes each) or in records of
+  // the store's own log of sets (one a set), past which a set brings the file up to date and moves the
+  // log into it before it returns (about a millisecond). Only a long burst of sets with no quiet moment
+  // between reaches it; it bounds the logs' files whatever the rate.
   int checkpointPages = 2000;
-  // Length past which a quiet moment (checkpointIfDue) moves the log into the file: about once a
-  // second at ten times a level's rate of sets, and never in a level at its own rate.
+  // Length past which a quiet moment (checkpointIfDue) does the same: about once a second at ten times a
+  // level's rate of sets, and never in a level at its own rate.
   int quietCheckpointPages = 1000;
   // How often a set looks whether the file is still the one opened (it costs a stat). Sets that reach a
   // deleted file in between are not lost: once noticed, the whole profile is written again from memory.
@@ -43,7 +45,7 @@ struct PrefsOptions {
 // the reader's own default. A key holds one kind at a time; read with another kind it answers the
 // reader's default, and a set of another kind replaces value and kind.
 //
-// Reads come from memory. On a file, every set and delete is committed before it returns, so killing the
+// Reads come from memory. On a file, every set and delete is saved before it returns, so killing the
 // process afterwards loses nothing. Nothing fails towards the caller: an unreadable file is moved aside
 // and a fresh profile starts; a write that fails is logged, served from memory meanwhile and written at
 // the next set or delete (or when the store closes) once the disk takes it again. A profile that can be
@@ -51,8 +53,12 @@ struct PrefsOptions {
 // is saved. Main thread only.
 //
 // The store holds the file's lock while it is open: one game per profile (the program makes sure of it),
-// so no lock is taken per set. Sets go to a write-ahead log, which the store moves into the file at quiet
-// moments (checkpoint, checkpointIfDue) and, in a long burst, every `checkpointPages`.
+// so no lock is taken per set. A set is saved by one append to the store's own log of sets beside the
+// file (PrefsJournal); the file is brought up to date from memory, in one commit to its write-ahead
+// log, at quiet moments (checkpoint, checkpointIfDue), before a transaction, when the store closes and,
+// in a long burst, every `checkpointPages` sets; the write-ahead log is moved into the file with it.
+// Sets left in the own log by a killed run are applied when the file is next opened. Where the own log
+// cannot be written, sets are committed to the file one by one.
 class Prefs {
  public:
   // In memory only: the same behaviour, nothing on disk.
@@ -79,21 +85,22 @@ class Prefs {
   // nothing is written and the exception goes on. A transaction inside another joins the outer one.
   void transaction(const std::function<void()>& changes);
 
-  // A quiet moment (a scene load, a pause): moves the log into the file and empties it (milliseconds).
+  // A quiet moment (a scene load, a pause): brings the file up to date, moves the log into it and empties
+  // both logs (milliseconds).
   void checkpoint();
-  // Between frames: moves the log into the file when it holds `quietCheckpointPages` or more (a few
-  // milliseconds, most of it the disk's sync); otherwise costs nothing.
+  // Between frames: the same when either log holds `quietCheckpointPages` or more (a few milliseconds,
+  // most of it the disk's sync); otherwise costs nothing.
   void checkpointIfDue();
 
   // Empty when in memory only.
   const std::string& path() const { return path_; }
   // The file can be read but not written: this run plays from memory and saves nothing.
   bool readOnly() const { return readOnly_; }
-  // Transactions committed to the file by this store.
+  // Changes saved by this store: sets and deletes, each once, and transactions.
   std::uint64_t writesCommitted() const { return writes_; }
-  // Keys whose latest change is not on disk yet.
+  // Keys whose latest change is not on disk yet (in neither log).
   std::size_t pendingWrites() const { return pending_.size(); }
-  // Checkpoints completed by this store, and those a set had to wait for (the log reached
+  // Checkpoints completed by this store, and those a set had to wait for (a log reached
   // `checkpointPages`).
   std::uint64_t checkpointsCompleted() const { return checkpoints_; }
   std::uint64_t checkpointsInSets() const { return checkpointsInSets_; }
@@ -110,9 +117,15 @@ class Prefs {
   void store(std::string_view key, PrefsValue value);
   // Saves the key's change; value: what it holds now (null: deleted).
   void persist(std::string_view key, const PrefsValue* value);
-  // Writes every waiting change in one transaction, reopening the file if needed; true when none is left.
-  bool flushPending();
+  // Writes every waiting change, and those in the own log, in one transaction, reopening the file if
+  // needed; true when none is left. `startLog`: commits even with nothing waiting, so that the own log
+  // starts over.
+  bool flushPending(bool startLog = false);
   bool commitPending();
+  // Brings the file up to date with the own log and starts it over; false when the file takes nothing now.
+  bool foldLog();
+  std::string logPath() const { return path_ + std::string(PrefsJournal::kSuffix); }
+  std::uint32_t newMark() const;
   void dropAfterFailure();
   bool connect();
   std::unique_ptr<PrefsDb> openFile();
@@ -145,6 +158,8 @@ class Prefs {
     bool wasPending;
   };
   using Befores = std::unordered_map<std::string, Before, PrefsKeyHash, std::equal_to<>>;
+  // Adds what the own log left by an earlier run holds, when it belongs to the file's state `mark`.
+  void replayLog(std::uint32_t mark, Values& found);
 
   Log& log_;
   const std::string path_;
@@ -152,6 +167,10 @@ class Prefs {
   Values values_;
   // Keys whose in-memory state (a value, or absence after a delete) still has to reach the file.
   Keys pending_;
+  // Keys whose latest change is in the own log and not in the file yet.
+  Keys logged_;
+  // The state mark the file held at its last commit (see PrefsDb::readMark).
+  std::uint32_t mark_ = 0;
   int transactionDepth_ = 0;
   // Each key the running transaction changed.
   Befores before_;
@@ -169,6 +188,7 @@ class Prefs {
   std::uint64_t openAttempts_ = 0;
   std::chrono::steady_clock::time_point lastFileCheck_{};
   std::unique_ptr<PrefsDb> db_;
+  PrefsJournal journal_;
 };
 
 }  // namespace engine

@@ -335,6 +335,21 @@ void PrefsDb::rollback() {
   }
 }
 
+bool PrefsDb::readMark(std::uint32_t& mark) {
+  sqlite3_stmt* stmt = nullptr;
+  if (!prepare("PRAGMA user_version", &stmt)) return false;
+  const int rc = sqlite3_step(stmt);
+  if (rc == SQLITE_ROW) mark = static_cast<std::uint32_t>(sqlite3_column_int(stmt, 0));
+  sqlite3_finalize(stmt);
+  if (rc == SQLITE_ROW) return true;
+  noteFailure(rc);
+  return false;
+}
+
+bool PrefsDb::writeMark(std::uint32_t mark) {
+  return db_ && exec(fmt::format("PRAGMA user_version={}", static_cast<std::int32_t>(mark)).c_str());
+}
+
 bool PrefsDb::fileMoved() const {
   int moved = 0;
   return db_ && sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;

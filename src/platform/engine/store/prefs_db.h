@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -52,6 +53,12 @@ class PrefsDb {
   bool begin();
   bool commit();
   void rollback();
+
+  // The mark of the file's state that the store's own log of sets belongs to (0: none yet). It is kept in
+  // the header's user version, which older builds of the game leave alone.
+  bool readMark(std::uint32_t& mark);
+  // Between begin() and commit(): the mark commits with the rest of the transaction.
+  bool writeMark(std::uint32_t mark);
 
   // Frames in the write-ahead log since it last started over.
   int logFrames() const { return logFrames_; }

@@ -1,0 +1,167 @@
+// The store's own log of sets as the next run finds it: left by a run that ended without closing the
+// store, beside the file it was written for or beside another one put in its place, damaged or whole.
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "platform/engine/core/log.h"
+#include "platform/engine/store/prefs.h"
+#include "platform/engine/store/prefs_journal.h"
+
+namespace fs = std::filesystem;
+using engine::Log;
+using engine::LogLevel;
+using engine::Prefs;
+using engine::PrefsJournal;
+
+namespace {
+
+std::vector<std::string> errors(Log& log) {
+  std::vector<std::string> out;
+  for (const auto& line : log.memory().lines()) {
+    if (line.level == LogLevel::Error) out.push_back(line.text);
+  }
+  return out;
+}
+
+class PrefsJournalTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "gravefire-sets-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    path_ = (dir_ / "profile.db").string();
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs `sets` on the profile in a child that then ends at once, as a kill would end it: the store is
+  // never closed, so its sets stay in its own log.
+  void runWithoutClosing(const std::function<void(Prefs&)>& sets) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      Log log;
+      auto prefs = Prefs::open(path_, log);
+      sets(*prefs);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+
+  std::string logPath() const { return path_ + std::string(PrefsJournal::kSuffix); }
+
+  fs::path dir_;
+  std::string path_;
+  Log log_;
+};
+
+TEST_F(PrefsJournalTest, AKilledRunsSetsAreAppliedOnlyToTheFileTheyWereMadeOn) {
+  struct Case {
+    const char* name;
+    const char* putInPlace;  // the file copied over the profile after the killed run; null: none
+    int coins;
+    int kills;
+  };
+  for (const Case& c :
+       {Case{"the same file", nullptr, 300, 5}, Case{"an older copy of it", "older.db", 100, 0},
+        Case{"another profile", "other.db", 7, 0}}) {
+    SCOPED_TRACE(c.name);
+    for (const auto& entry : fs::directory_iterator(dir_)) fs::remove(entry.path());
+    Prefs::open(path_, log_)->setInt("TotalCoins", 100);
+    fs::copy_file(path_, dir_ / "older.db");
+    Prefs::open((dir_ / "other.db").string(), log_)->setInt("TotalCoins", 7);
+    runWithoutClosing([](Prefs& prefs) {
+      prefs.setInt("TotalCoins", 300);
+      prefs.setInt("TotalKills", 5);
+    });
+    ASSERT_GT(fs::file_size(logPath()), 0u);
+    if (c.putInPlace) {
+      for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path_ + suffix);
+      fs::copy_file(dir_ / c.putInPlace, path_);
+    }
+    // Once opened, the file holds what it answers, and the log left beside it is never applied later.
+    for (int run = 0; run < 2; ++run) {
+      auto prefs = Prefs::open(path_, log_);
+      EXPECT_EQ(prefs->getInt("TotalCoins"), c.coins) << "run " << run;
+      EXPECT_EQ(prefs->getInt("TotalKills"), c.kills) << "run " << run;
+    }
+    EXPECT_FALSE(fs::exists(logPath()));
+    EXPECT_EQ(errors(log_), std::vector<std::string>{});
+  }
+}
+
+TEST_F(PrefsJournalTest, ABrokenLastRecordIsDroppedAndTheSetsBeforeItKept) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& log)> breakIt;
+    bool saysSo;  // a kill cuts a write short; a record that fails its check is damage
+  };
+  const std::vector<Case> cases = {
+      {"a byte of its value changed",
+       [](const std::string& log) {
+         std::FILE* f = std::fopen(log.c_str(), "r+b");
+         ASSERT_NE(f, nullptr);
+         std::fseek(f, -6, SEEK_END);
+         const int byte = std::fgetc(f);
+         std::fseek(f, -6, SEEK_END);
+         std::fputc(byte ^ 0x10, f);
+         std::fclose(f);
+       },
+       true},
+      {"cut short", [](const std::string& log) { fs::resize_file(log, fs::file_size(log) - 3); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& entry : fs::directory_iterator(dir_)) fs::remove(entry.path());
+    log_.memory().clear();
+    runWithoutClosing([](Prefs& prefs) {
+      prefs.setInt("TotalCoins", 300);
+      prefs.setString("Name", "Player1");
+      prefs.deleteKey("TotalCoins");
+      prefs.setFloat("sentivitySliderValue", 0.25f);
+      prefs.setInt("LevelNo", 4);
+    });
+    c.breakIt(logPath());
+    {
+      auto prefs = Prefs::open(path_, log_);
+      EXPECT_EQ(prefs->getInt("TotalCoins", -1), -1);
+      EXPECT_EQ(prefs->getString("Name"), "Player1");
+      EXPECT_EQ(prefs->getFloat("sentivitySliderValue"), 0.25f);
+      EXPECT_EQ(prefs->getInt("LevelNo", -1), -1);
+    }
+    const auto lines = errors(log_);
+    ASSERT_EQ(lines.size(), c.saysSo ? 1u : 0u) << ::testing::PrintToString(lines);
+    if (c.saysSo) {
+      EXPECT_NE(lines[0].find("kept the 4 set(s) before it"), std::string::npos) << lines[0];
+    }
+    // The sets kept reached the file itself.
+    auto prefs = Prefs::open(path_, log_);
+    EXPECT_EQ(prefs->getString("Name"), "Player1");
+    EXPECT_EQ(prefs->getFloat("sentivitySliderValue"), 0.25f);
+    EXPECT_EQ(errors(log_).size(), lines.size());
+  }
+}
+
+// The disk refuses the own log (here a folder in its place): each set is then committed to the file.
+TEST_F(PrefsJournalTest, WithoutItsOwnLogAStoreCommitsEachSetToTheFile) {
+  fs::create_directory(logPath());
+  runWithoutClosing([](Prefs& prefs) {
+    prefs.setInt("TotalCoins", 300);
+    prefs.setString("Name", "Player1");
+  });
+  auto prefs = Prefs::open(path_, log_);
+  EXPECT_EQ(prefs->getInt("TotalCoins"), 300);
+  EXPECT_EQ(prefs->getString("Name"), "Player1");
+  EXPECT_EQ(errors(log_), std::vector<std::string>{});
+}
+
+}  // namespace
