@@ -20,6 +20,7 @@ using engine::Log;
 using engine::LogLevel;
 using engine::Prefs;
 using engine::PrefsJournal;
+using engine::PrefsOptions;
 
 namespace {
 
@@ -43,12 +44,12 @@ class PrefsJournalTest : public ::testing::Test {
 
   // Runs `sets` on the profile in a child that then ends at once, as a kill would end it: the store is
   // never closed, so its sets stay in its own log.
-  void runWithoutClosing(const std::function<void(Prefs&)>& sets) {
+  void runWithoutClosing(const std::function<void(Prefs&)>& sets, PrefsOptions options = {}) {
     const pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       Log log;
-      auto prefs = Prefs::open(path_, log);
+      auto prefs = Prefs::open(path_, log, options);
       sets(*prefs);
       _exit(0);
     }
@@ -149,6 +150,54 @@ TEST_F(PrefsJournalTest, ABrokenLastRecordIsDroppedAndTheSetsBeforeItKept) {
     EXPECT_EQ(prefs->getFloat("sentivitySliderValue"), 0.25f);
     EXPECT_EQ(errors(log_).size(), lines.size());
   }
+}
+
+// Whatever brought the file up to date in between (a transaction, a quiet moment, a burst), every set
+// before and after it is there after a kill.
+TEST_F(PrefsJournalTest, SetsAroundAnUpdateOfTheFileAllOutliveAKill) {
+  struct Case {
+    const char* name;
+    std::function<void(Prefs&)> between;
+    const char* storedName;
+    int lastReward;
+    int burst;
+  };
+  const std::vector<Case> cases = {
+      // It changes a key the own log holds an older set of.
+      {"a transaction",
+       [](Prefs& p) {
+         p.transaction([&] {
+           p.setString("Name", "Champion");
+           p.setInt("LastReward", 2);
+         });
+       },
+       "Champion", 2, 0},
+      {"a checkpoint", [](Prefs& p) { p.checkpoint(); }, "Player1", 0, 0},
+      {"a quiet moment", [](Prefs& p) { p.checkpointIfDue(); }, "Player1", 0, 0},
+      {"a burst past the log's length",
+       [](Prefs& p) {
+         for (int i = 0; i < 40; ++i) p.setInt("Burst", i);
+       },
+       "Player1", 0, 39},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& entry : fs::directory_iterator(dir_)) fs::remove(entry.path());
+    runWithoutClosing(
+        [&](Prefs& prefs) {
+          prefs.setInt("TotalCoins", 300);
+          prefs.setString("Name", "Player1");
+          c.between(prefs);
+          prefs.setInt("TotalCoins", 301);
+        },
+        {.checkpointPages = 16, .quietCheckpointPages = 2});
+    auto prefs = Prefs::open(path_, log_);
+    EXPECT_EQ(prefs->getInt("TotalCoins"), 301);
+    EXPECT_EQ(prefs->getString("Name"), c.storedName);
+    EXPECT_EQ(prefs->getInt("LastReward"), c.lastReward);
+    EXPECT_EQ(prefs->getInt("Burst"), c.burst);
+  }
+  EXPECT_EQ(errors(log_), std::vector<std::string>{});
 }
 
 // The disk refuses the own log (here a folder in its place): each set is then committed to the file.
