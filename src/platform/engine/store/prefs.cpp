@@ -206,9 +206,8 @@ void Prefs::checkpoint() {
 }
 
 void Prefs::checkpointIfDue() {
-  const bool logDue = journal_.records() >= options_.quietCheckpointPages;
-  if (logDue && !foldLog()) return;
-  if (db_ && (logDue || db_->logFrames() >= options_.quietCheckpointPages)) checkpointNow(false);
+  const bool folded = journal_.records() >= options_.quietCheckpointPages && foldLog();
+  if (db_ && (folded || db_->logFrames() >= options_.quietCheckpointPages)) checkpointNow(false);
 }
 
 bool Prefs::foldLog() {
@@ -345,9 +344,8 @@ bool Prefs::commitPending() {
 }
 
 void Prefs::checkpointIfLong() {
-  const bool logFull = journal_.records() >= options_.checkpointPages;
-  if (logFull && !foldLog()) return;
-  if (db_ && (logFull || db_->logFrames() >= options_.checkpointPages) && checkpointNow(false)) {
+  const bool folded = journal_.records() >= options_.checkpointPages && foldLog();
+  if (db_ && (folded || db_->logFrames() >= options_.checkpointPages) && checkpointNow(false)) {
     ++checkpointsInSets_;
   }
 }
