@@ -1,8 +1,7 @@
 // The player-settings store on a real file: what a durable set costs beside a raw write() of the same
 // bytes on the same disk, its p99 and worst case, how large the write-ahead log and the store's own log of
-// sets grow, back-to-back and
-// at 1,000 sets a second (ten times a level's rate, with the game's frames between), a read, and a set of
-// the stored value.
+// sets grow, back-to-back and at 1,000 sets a second (ten times a level's rate, with the game's frames
+// between), a read, and a set of the stored value.
 //
 // Each set is timed on its own; median, p99 and worst go out as counters (µs), since the framework's own
 // statistics give no worst case. A full run (scripts/bench.sh) makes 100,000 sets at each rate; a quick

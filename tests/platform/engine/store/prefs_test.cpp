@@ -27,6 +27,7 @@
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/world.h"
 #include "platform/engine/store/prefs_db.h"
+#include "platform/engine/store/prefs_journal.h"
 
 namespace fs = std::filesystem;
 using engine::Log;
@@ -306,28 +307,29 @@ TEST_F(PrefsFileTest, DeleteMakesTheKeyReadAsEachCallersDefaultForGood) {
 }
 
 TEST_F(PrefsFileTest, SettingTheStoredValueAgainWritesNothing) {
-  const std::string wal = path_ + "-wal";
+  // Where a set is saved: the store's own log of sets.
+  const std::string sets = path_ + std::string(engine::PrefsJournal::kSuffix);
   {
     auto prefs = open();
     prefs->setInt("TotalCoins", 700);
     prefs->setFloat("sentivitySliderValue", 0.35f);
     prefs->setString("Name", "Player1");
     ASSERT_EQ(prefs->writesCommitted(), 3u);
-    const auto walSize = sizeOr0(wal);
-    ASSERT_GT(walSize, 0u);
+    const auto setsSize = sizeOr0(sets);
+    ASSERT_GT(setsSize, 0u);
 
     prefs->setInt("TotalCoins", 700);
     prefs->setFloat("sentivitySliderValue", 0.35f);
     prefs->setString("Name", "Player1");
     prefs->deleteKey("NeverWritten");
     EXPECT_EQ(prefs->writesCommitted(), 3u);
-    EXPECT_EQ(sizeOr0(wal), walSize);
+    EXPECT_EQ(sizeOr0(sets), setsSize);
 
     // Same number, other kind or other bits: a real change.
     prefs->setFloat("TotalCoins", 700.f);
     prefs->setFloat("sentivitySliderValue", -0.35f);
     EXPECT_EQ(prefs->writesCommitted(), 5u);
-    EXPECT_GT(sizeOr0(wal), walSize);
+    EXPECT_GT(sizeOr0(sets), setsSize);
   }
   // What was loaded from the file counts as stored too.
   auto prefs = open();
@@ -683,17 +685,23 @@ constexpr std::uintmax_t kLogHeader = 32;
 TEST_F(PrefsFileTest, TheLogStaysBoundedUnderABurstAndACheckpointEmptiesIt) {
   constexpr int kLimit = 64;
   auto prefs = open({.checkpointPages = kLimit, .quietCheckpointPages = std::numeric_limits<int>::max()});
+  const std::string sets = path_ + std::string(engine::PrefsJournal::kSuffix);
   std::map<std::string, int> expected;
   std::uintmax_t largest = 0;
+  std::uintmax_t largestSets = 0;
   for (int i = 0; i < 5000; ++i) {
     const std::string key = "Key" + std::to_string(i % 97);
     prefs->setInt(key, i);
     prefs->setString("Text" + std::to_string(i % 5), std::string(static_cast<size_t>(i % 700), 'x'));
     expected[key] = i;
     largest = std::max(largest, sizeOr0(path_ + "-wal"));
+    largestSets = std::max(largestSets, sizeOr0(sets));
   }
-  // A set that reaches the limit checkpoints; the log then starts over from its beginning.
-  EXPECT_GT(largest, kLimit / 2 * kFrame);
+  // A set that reaches the limit of the own log brings the file up to date and checkpoints; both logs
+  // then start over from their beginnings. A record is 13 bytes and its key and value.
+  constexpr std::uintmax_t kSmallest = 13 + 5 + 4, kLargest = 13 + 5 + 699;
+  EXPECT_GT(largestSets, kLimit / 2 * kSmallest);
+  EXPECT_LE(largestSets, 8 + kLimit * kLargest);
   EXPECT_LE(largest, kLogHeader + (kLimit + 8) * kFrame);
   EXPECT_GT(prefs->checkpointsInSets(), 20u);
   EXPECT_EQ(prefs->checkpointsInSets(), prefs->checkpointsCompleted());
@@ -718,9 +726,13 @@ TEST_F(PrefsFileTest, ACheckpointStartsTheLogOverSoTheNextSetDoesNotWaitForTheDi
   }
   prefs->checkpoint();
   EXPECT_EQ(sizeOr0(path_ + "-wal"), kLogHeader + kFrame);
+  // The next set goes to the store's own log of sets alone.
+  const std::string sets = path_ + std::string(engine::PrefsJournal::kSuffix);
+  const auto setsSize = sizeOr0(sets);
   prefs->setInt("Key0", -1);
   expected["Key0"] = -1;
-  EXPECT_EQ(sizeOr0(path_ + "-wal"), kLogHeader + 2 * kFrame);
+  EXPECT_EQ(sizeOr0(path_ + "-wal"), kLogHeader + kFrame);
+  EXPECT_GT(sizeOr0(sets), setsSize);
   EXPECT_EQ(errors(log_), std::vector<std::string>{});
   prefs.reset();
   auto reopened = open();
