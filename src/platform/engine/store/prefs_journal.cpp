@@ -36,10 +36,12 @@ std::uint32_t get32(const char* at) {
   return v;
 }
 
-// Ties each record to its log's mark, so that bytes of an older log never pass as this one's.
+// FNV-1a over the record, part of the log's format (so it is written here, not borrowed from a hash that
+// may change); the mark ties each record to its log, so that bytes of an older log never pass as this one's.
 std::uint32_t checksum(std::string_view bytes, std::uint32_t mark) {
-  const std::uint64_t h = PrefsKeyHash{}(bytes);
-  return static_cast<std::uint32_t>(h ^ (h >> 32)) ^ mark;
+  std::uint32_t h = 2166136261u;
+  for (const char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  return h ^ mark;
 }
 
 bool writeAll(int fd, const char* data, std::size_t size) {
