@@ -5,7 +5,8 @@
 //
 // Each set is timed on its own; median, p99 and worst go out as counters (µs), since the framework's own
 // statistics give no worst case. A full run (scripts/bench.sh) makes 100,000 sets at each rate; a quick
-// one samples 20,000 back to back (ten checkpoints' worth) and paces 1,000.
+// one samples 10,000 back to back (five checkpoints' worth: each waits for the disk's syncs, which a slow
+// disk makes long) and paces 1,000.
 
 #include <algorithm>
 #include <chrono>
@@ -32,7 +33,7 @@ namespace {
 
 constexpr int kKeys = 500;
 constexpr int kSets = 100000;
-constexpr int kQuickSets = 20000;
+constexpr int kQuickSets = 10000;
 constexpr int kQuickPacedSets = 1000;
 // A read and a set of the stored value cost tens of nanoseconds: a fixed count, so that the library runs
 // each once and makes one store for it, rather than a fresh one (and its syncs to disk) for every try at
@@ -210,14 +211,15 @@ BENCHMARK(BM_PrefsSetSameValue)
     ->Iterations(bench::iterations(kCalls, kFullCalls))
     ->Unit(benchmark::kNanosecond);
 
+// Reads come from memory whether or not the store has a file, so this one has none: its row then makes no
+// store on disk and waits for no sync.
 void BM_PrefsGet(benchmark::State& state) {
-  TempDir dir;
   engine::Log log;
-  auto prefs = engine::Prefs::open(dir.file("profile.db"), log);
+  engine::Prefs prefs(log);
   const auto keys = makeKeys();
-  for (int i = 0; i < kKeys; ++i) prefs->setInt(keys[static_cast<std::size_t>(i)], i);
+  for (int i = 0; i < kKeys; ++i) prefs.setInt(keys[static_cast<std::size_t>(i)], i);
   std::size_t n = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(prefs->getInt(keys[n++ % kKeys], -1));
+  for (auto _ : state) benchmark::DoNotOptimize(prefs.getInt(keys[n++ % kKeys], -1));
 }
 BENCHMARK(BM_PrefsGet)->Iterations(bench::iterations(kCalls, kFullCalls))->Unit(benchmark::kNanosecond);
 
