@@ -23,6 +23,7 @@
 
 #include "platform/engine/core/log.h"
 #include "platform/engine/store/prefs.h"
+#include "support/profile_folder.h"
 
 namespace fs = std::filesystem;
 using engine::Log;
@@ -113,16 +114,8 @@ std::uint32_t rounds(std::uint32_t normal) {
   return stress && std::string_view(stress) == "1" ? 1000 : normal;
 }
 
-class PrefsCrashTest : public ::testing::Test {
+class PrefsCrashTest : public testing_support::ProfileFolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "gravefire-crash-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    path_ = (dir_ / "profile.db").string();
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // Starts `child` (which acknowledges each step on the pipe and never returns), kills it after a random
   // number of acknowledged steps and answers that number; the file must then pass its integrity check.
   template <typename Child>
@@ -170,8 +163,6 @@ class PrefsCrashTest : public ::testing::Test {
     return prefs;
   }
 
-  fs::path dir_;
-  std::string path_;
   Log log_;
 };
 

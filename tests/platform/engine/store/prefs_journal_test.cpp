@@ -14,6 +14,7 @@
 #include "platform/engine/core/log.h"
 #include "platform/engine/store/prefs.h"
 #include "platform/engine/store/prefs_journal.h"
+#include "support/profile_folder.h"
 
 namespace fs = std::filesystem;
 using engine::Log;
@@ -32,16 +33,8 @@ std::vector<std::string> errors(Log& log) {
   return out;
 }
 
-class PrefsJournalTest : public ::testing::Test {
+class PrefsJournalTest : public testing_support::ProfileFolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "gravefire-sets-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    path_ = (dir_ / "profile.db").string();
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // Runs `sets` on the profile in a child that then ends at once, as a kill would end it: the store is
   // never closed, so its sets stay in its own log.
   void runWithoutClosing(const std::function<void(Prefs&)>& sets, PrefsOptions options = {}) {
@@ -60,8 +53,6 @@ class PrefsJournalTest : public ::testing::Test {
 
   std::string logPath() const { return path_ + std::string(PrefsJournal::kSuffix); }
 
-  fs::path dir_;
-  std::string path_;
   Log log_;
 };
 

@@ -28,6 +28,7 @@
 #include "platform/engine/core/world.h"
 #include "platform/engine/store/prefs_db.h"
 #include "platform/engine/store/prefs_journal.h"
+#include "support/profile_folder.h"
 
 namespace fs = std::filesystem;
 using engine::Log;
@@ -96,16 +97,8 @@ class RawDb {
   sqlite3* db_ = nullptr;
 };
 
-class PrefsFileTest : public ::testing::Test {
+class PrefsFileTest : public testing_support::ProfileFolderTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "gravefire-prefs-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    path_ = (dir_ / "profile.db").string();
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::unique_ptr<Prefs> open(PrefsOptions options = {}) { return Prefs::open(path_, log_, options); }
   std::vector<fs::path> asideFiles() const {
     std::vector<fs::path> out;
@@ -116,8 +109,6 @@ class PrefsFileTest : public ::testing::Test {
   }
 
   Log log_;
-  fs::path dir_;
-  std::string path_;
 };
 
 // What a key answers to each reader, each asked with a default of its own.
