@@ -61,7 +61,7 @@ std::unique_ptr<Prefs> Prefs::open(const std::string& path, Log& log, PrefsOptio
           fmt::format("profile: cannot open {} ({}); the profile is kept in memory until it can be saved",
                       path, prefs->lastError_));
     }
-  } else if (!prefs->flushPending(true)) {
+  } else if (!prefs->flushPending()) {
     // Sets a killed run left in the own log stay there until the file takes them.
     prefs->trouble(
         fmt::format("profile: cannot write {} ({}); the profile is kept in memory until it can be saved",
@@ -201,7 +201,7 @@ void Prefs::rememberBefore(std::string_view key) {
 
 void Prefs::checkpoint() {
   // Also a chance to start an own log that could not be made earlier.
-  if (!logged_.empty() || (db_ && !journal_.live())) foldLog();
+  if (!logged_.empty() || (db_ && logRefused_)) foldLog();
   if (db_ && db_->logFrames() > 0) checkpointNow(true);
 }
 
@@ -276,7 +276,7 @@ void Prefs::persist(std::string_view key, const PrefsValue* value) {
         return;
       }
       // The own log is closed now: the file takes this set, with those the log held.
-    } else if (db_ && logged_.empty()) {
+    } else if (db_ && logged_.empty() && logRefused_) {
       if (db_->write(key, value)) {
         ++writes_;
         checkpointIfLong();
@@ -328,10 +328,14 @@ bool Prefs::commitPending() {
   }
   mark_ = mark;
   logged_.clear();
-  if (newState && !journal_.restart(logPath(), mark)) {
-    log_.infof(
-        "profile: cannot keep the log of sets beside {} ({}); sets are committed to the file one by one",
-        path_, journal_.error());
+  if (newState) {
+    const bool refusedBefore = logRefused_;
+    logRefused_ = !journal_.restart(logPath(), mark);
+    if (logRefused_ && !refusedBefore) {
+      log_.infof(
+          "profile: cannot keep the log of sets beside {} ({}); sets are committed to the file one by one",
+          path_, journal_.error());
+    }
   }
   if (!pending_.empty()) ++writes_;
   const std::size_t saved = pending_.size();
@@ -358,7 +362,7 @@ std::uint32_t Prefs::newMark() const {
   }
 }
 
-void Prefs::replayLog(std::uint32_t mark, Values& found) {
+PrefsJournalReplay Prefs::replayLog(std::uint32_t mark, Values& found) {
   const PrefsJournalReplay replay =
       PrefsJournal::replay(logPath(), mark, [&](std::string key, std::optional<PrefsValue> value) {
         if (value) {
@@ -383,6 +387,7 @@ void Prefs::replayLog(std::uint32_t mark, Values& found) {
   }
   if (replay.records > 0)
     log_.infof("profile: applied {} set(s) left in the log beside {}", replay.records, path_);
+  return replay;
 }
 
 void Prefs::dropAfterFailure() {
@@ -430,7 +435,12 @@ std::unique_ptr<PrefsDb> Prefs::openFile() {
       if (result == PrefsDb::Open::Ok && !db->readMark(mark)) result = PrefsDb::Open::Failed;
       if (result == PrefsDb::Open::Ok) {
         mark_ = mark;
-        replayLog(mark, found);
+        // A log read whole that gave nothing (another file state's, or damaged from its first record)
+        // is of no more use; one that gave sets is started over by the commit that saves them.
+        if (const PrefsJournalReplay replay = replayLog(mark, found); replay.read && replay.records == 0) {
+          std::error_code gone;
+          fs::remove(logPath(), gone);
+        }
         // Changes made while the file could not be read win over what it held.
         for (auto& [key, value] : found) {
           if (!pending_.contains(key)) values_.insert_or_assign(key, std::move(value));

@@ -159,7 +159,7 @@ class Prefs {
   };
   using Befores = std::unordered_map<std::string, Before, PrefsKeyHash, std::equal_to<>>;
   // Adds what the own log left by an earlier run holds, when it belongs to the file's state `mark`.
-  void replayLog(std::uint32_t mark, Values& found);
+  PrefsJournalReplay replayLog(std::uint32_t mark, Values& found);
 
   Log& log_;
   const std::string path_;
@@ -171,6 +171,10 @@ class Prefs {
   Keys logged_;
   // The state mark the file held at its last commit (see PrefsDb::readMark).
   std::uint32_t mark_ = 0;
+  // The own log could not be started at the last try: sets are committed one by one until a quiet moment
+  // tries again. Until then the log is started by the first commit, so that a run which changes nothing
+  // writes nothing.
+  bool logRefused_ = false;
   int transactionDepth_ = 0;
   // Each key the running transaction changed.
   Befores before_;

@@ -147,6 +147,7 @@ PrefsJournalReplay PrefsJournal::replay(const std::string& path, std::uint32_t m
   for (;;) {
     const ssize_t n = ::read(fd, chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
+    if (n == 0) result.read = true;
     if (n <= 0) break;
     bytes.append(chunk, static_cast<std::size_t>(n));
   }

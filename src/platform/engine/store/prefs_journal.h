@@ -14,6 +14,7 @@ namespace engine {
 
 // What reading a log left by an earlier run found.
 struct PrefsJournalReplay {
+  bool read = false;      // a log was there and read to its end
   int records = 0;        // whole records handed over, in the order they were written
   bool stale = false;     // the log belongs to another state of the file: nothing was handed over
   bool damaged = false;   // a record failed its check: it and everything after it were dropped

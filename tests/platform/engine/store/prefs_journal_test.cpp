@@ -2,7 +2,9 @@
 // store, beside the file it was written for or beside another one put in its place, damaged or whole.
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -133,7 +135,8 @@ TEST_F(PrefsJournalTest, ABrokenLastRecordIsDroppedAndTheSetsBeforeItKept) {
     const auto lines = errors(log_);
     ASSERT_EQ(lines.size(), c.saysSo ? 1u : 0u) << ::testing::PrintToString(lines);
     if (c.saysSo) {
-      EXPECT_NE(lines[0].find("kept the 4 set(s) before it"), std::string::npos) << lines[0];
+      // The run's first set started the log with a commit of its own, so three sets stood before.
+      EXPECT_NE(lines[0].find("kept the 3 set(s) before it"), std::string::npos) << lines[0];
     }
     // The sets kept reached the file itself.
     auto prefs = Prefs::open(path_, log_);
@@ -188,6 +191,28 @@ TEST_F(PrefsJournalTest, SetsAroundAnUpdateOfTheFileAllOutliveAKill) {
     EXPECT_EQ(prefs->getInt("LastReward"), c.lastReward);
     EXPECT_EQ(prefs->getInt("Burst"), c.burst);
   }
+  EXPECT_EQ(errors(log_), std::vector<std::string>{});
+}
+
+// Opening a profile, reading it and closing it leaves the file as it was, with nothing beside it: the own
+// log starts with the first change, so a run that changes nothing waits for no disk.
+TEST_F(PrefsJournalTest, ARunThatChangesNothingWritesNothing) {
+  Prefs::open(path_, log_)->setInt("TotalCoins", 100);
+  const auto bytes = [&] {
+    std::ifstream in(path_, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string before = bytes();
+  {
+    auto prefs = Prefs::open(path_, log_);
+    EXPECT_EQ(prefs->getInt("TotalCoins"), 100);
+    prefs->setInt("TotalCoins", 100);  // the stored value again
+    prefs->checkpoint();
+    prefs->checkpointIfDue();
+    EXPECT_FALSE(fs::exists(logPath()));
+  }
+  EXPECT_EQ(bytes(), before);
+  for (const char* suffix : {"-wal", "-shm", "-sets"}) EXPECT_FALSE(fs::exists(path_ + suffix)) << suffix;
   EXPECT_EQ(errors(log_), std::vector<std::string>{});
 }
 
