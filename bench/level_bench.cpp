@@ -4,7 +4,10 @@
 //   flight. The gun kills zombies as it would in play; each one killed is replaced between frames (outside
 //   the timing), so N hunt in every measured frame. The fit over N shows how the cost grows.
 // - the frame after N zombies are spawned at once (each zombie's first frame looks for the player), and
-//   leaving a level of N zombies (the world torn down), each also per zombie, which stays level as N grows;
+//   leaving a level of N zombies (the world torn down, the map's fixed part with it), each also per
+//   zombie. The work a zombie adds is the same at every N; its time rises once a wave's objects (about
+//   8 KB a zombie) outgrow the processor's caches, as 3,000 zombies do, so the time fit over N comes out
+//   steeper than the work;
 // - a whole city level 0 with its own zombies on a fresh profile, as simulated seconds per wall second.
 
 #include <algorithm>
