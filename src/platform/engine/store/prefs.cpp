@@ -376,6 +376,9 @@ PrefsJournalReplay Prefs::replayLog(std::uint32_t mark, Values& found) {
     // A kill between a commit and the log starting over leaves one: the file holds its sets already.
     log_.infof("profile: the log of sets beside {} belongs to another state of the file; not applied", path_);
   }
+  if (replay.foreign) {
+    sayf("profile: the file {}{} is not a log of sets; not applied", path_, PrefsJournal::kSuffix);
+  }
   if (replay.damaged) {
     sayf(
         "profile: a damaged record in the log of sets beside {}; dropped it and what follows it, kept the {} "

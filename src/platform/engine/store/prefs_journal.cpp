@@ -1,5 +1,6 @@
 #include "platform/engine/store/prefs_journal.h"
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -51,6 +52,23 @@ bool writeAll(int fd, const char* data, std::size_t size) {
     if (n <= 0) return false;
     data += n;
     size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// Appends what `fd` holds next to `bytes` until it holds `limit` bytes or the file ends (`ended`); false
+// when the read fails.
+bool readUpTo(int fd, std::size_t limit, std::string& bytes, bool& ended) {
+  char chunk[8192];
+  while (bytes.size() < limit) {
+    const ssize_t n = ::read(fd, chunk, std::min(sizeof chunk, limit - bytes.size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) {
+      ended = true;
+      break;
+    }
+    bytes.append(chunk, static_cast<std::size_t>(n));
   }
   return true;
 }
@@ -142,20 +160,21 @@ PrefsJournalReplay PrefsJournal::replay(const std::string& path, std::uint32_t m
   PrefsJournalReplay result;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return result;
+  // The header first: a log of another file state, or any other file in the log's place however large,
+  // is judged by it alone and read no further. One byte past it tells whether anything follows.
   std::string bytes;
-  char chunk[8192];
-  for (;;) {
-    const ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n == 0) result.read = true;
-    if (n <= 0) break;
-    bytes.append(chunk, static_cast<std::size_t>(n));
-  }
+  bool ended = false;
+  bool readOk = readUpTo(fd, kHeader + 1, bytes, ended);
+  const bool ours = bytes.size() >= kHeader && std::memcmp(bytes.data(), kMagic, sizeof kMagic) == 0;
+  const bool applies = ours && get32(bytes.data() + sizeof kMagic) == mark;
+  if (readOk && applies) readOk = readUpTo(fd, std::numeric_limits<std::size_t>::max(), bytes, ended);
   ::close(fd);
+  result.read = readOk && (ended || !applies);
   // A log cut off before its header was whole was being started over: it holds nothing yet.
   if (bytes.size() < kHeader) return result;
-  if (std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0 || get32(bytes.data() + sizeof kMagic) != mark) {
-    result.stale = bytes.size() > kHeader;
+  if (!applies) {
+    result.foreign = !ours;
+    result.stale = ours && bytes.size() > kHeader;
     return result;
   }
   std::size_t at = kHeader;

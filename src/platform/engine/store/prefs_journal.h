@@ -14,9 +14,11 @@ namespace engine {
 
 // What reading a log left by an earlier run found.
 struct PrefsJournalReplay {
-  bool read = false;      // a log was there and read to its end
+  bool read = false;      // a log was there and read as far as it could give sets: to its end, or to
+                          // the end of a header that rules it out
   int records = 0;        // whole records handed over, in the order they were written
   bool stale = false;     // the log belongs to another state of the file: nothing was handed over
+  bool foreign = false;   // the file in the log's place does not start as a log: nothing was handed over
   bool damaged = false;   // a record failed its check: it and everything after it were dropped
   bool cutShort = false;  // the last record ends before its length says: a write cut off by a kill
 };

@@ -1,6 +1,7 @@
 // The store's own log of sets as the next run finds it: left by a run that ended without closing the
 // store, beside the file it was written for or beside another one put in its place, damaged or whole.
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -143,6 +144,47 @@ TEST_F(PrefsJournalTest, ABrokenLastRecordIsDroppedAndTheSetsBeforeItKept) {
     EXPECT_EQ(prefs->getString("Name"), "Player1");
     EXPECT_EQ(prefs->getFloat("sentivitySliderValue"), 0.25f);
     EXPECT_EQ(errors(log_).size(), lines.size());
+  }
+}
+
+// Bytes this process has read from files so far.
+std::uint64_t bytesRead() {
+  std::ifstream io("/proc/self/io");
+  std::string name;
+  std::uint64_t value = 0;
+  while (io >> name >> value) {
+    if (name == "rchar:") return value;
+  }
+  ADD_FAILURE() << "no rchar in /proc/self/io";
+  return 0;
+}
+
+// Another file in the log's place, however large, is judged by its start alone: it is not read whole,
+// nothing of it is applied, and the profile opens with what it holds.
+TEST_F(PrefsJournalTest, AnotherFileInTheLogsPlaceIsJudgedByItsStartAlone) {
+  struct Case {
+    const char* name;
+    std::string start;
+    bool saysSo;  // another state's log is what a kill between a commit and the log's restart leaves
+  };
+  for (const Case& c : {Case{"not a log", "PK\x03\x04 archive", true},
+                        Case{"another state's log", std::string("GFS1\0\0\0\0", 8), false}}) {
+    SCOPED_TRACE(c.name);
+    for (const auto& entry : fs::directory_iterator(dir_)) fs::remove(entry.path());
+    log_.memory().clear();
+    Prefs::open(path_, log_)->setInt("TotalCoins", 100);
+    std::ofstream(logPath(), std::ios::binary) << c.start;
+    constexpr std::uintmax_t kLarge = 256u << 20;
+    fs::resize_file(logPath(), kLarge);
+    const std::uint64_t before = bytesRead();
+    EXPECT_EQ(Prefs::open(path_, log_)->getInt("TotalCoins"), 100);
+    EXPECT_LT(bytesRead() - before, kLarge / 64);
+    EXPECT_FALSE(fs::exists(logPath()));
+    const auto lines = errors(log_);
+    ASSERT_EQ(lines.size(), c.saysSo ? 1u : 0u) << ::testing::PrintToString(lines);
+    if (c.saysSo) {
+      EXPECT_NE(lines[0].find("is not a log of sets"), std::string::npos) << lines[0];
+    }
   }
 }
 
