@@ -664,9 +664,7 @@ void World::runFor(double seconds) {
 void World::runFirstFrames() {
   firstFrameBatch_.swap(firstFrameQueue_);
   for (size_t i = 0; i < firstFrameBatch_.size(); ++i) {
-    // A component's bookkeeping and its first fields.
-    if (i + kPrefetchAhead < firstFrameBatch_.size())
-      prefetchLines<256>(firstFrameBatch_[i + kPrefetchAhead]);
+    prefetchAhead<256>(firstFrameBatch_, i);  // a component's bookkeeping and its first fields
     Component* c = firstFrameBatch_[i];
     if (!c) continue;
     c->firstFrameQueued_ = false;

@@ -183,7 +183,7 @@ void Physics::markChangedYoung() const {
   if (!youngBuilt_) return;
   const std::vector<Collider*>& young = young_.items();
   for (size_t i = 0; i < young.size(); ++i) {
-    if (i + kPrefetchAhead < young.size()) prefetchLines<sizeof(Collider)>(young[i + kPrefetchAhead]);
+    prefetchAhead<sizeof(Collider)>(young, i);
     Collider* c = young[i];
     if (!dirty_.has(*c) && c->valuesChanged()) markDirty(*c);
   }
@@ -435,7 +435,7 @@ void Physics::moveBodies(World& world) {
   if (dt <= 0.f) return;
   const auto& bodies = world.instancesOf(typeInfo<RigidBody>());
   for (size_t i = 0; i < bodies.size(); ++i) {
-    if (i + kPrefetchAhead < bodies.size()) prefetchLines<sizeof(RigidBody)>(bodies[i + kPrefetchAhead]);
+    prefetchAhead<sizeof(RigidBody)>(bodies, i);
     auto* body = static_cast<RigidBody*>(bodies[i]);
     if (body->isKinematic || !body->isActiveAndEnabled() || body->object().isPendingDestroy()) continue;
     // A body at rest without gravity on a root object stays where it is (a zombie's, moved by its agent).
