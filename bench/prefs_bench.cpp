@@ -111,7 +111,7 @@ void BM_PrefsSet(benchmark::State& state) {
   rawUs.reserve(kSets);
   std::uintmax_t largestLog = 0;
   std::uintmax_t largestOwnLog = 0;
-  const std::string ownLog = path + std::string(engine::PrefsJournal::kSuffix);
+  const std::string ownLog = engine::PrefsJournal::pathBeside(path);
   std::int64_t n = 0;
   const auto start = Clock::now();
   auto nextFrame = start + kFrame;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include "platform/engine/store/prefs_journal.h"
+
 namespace testing_support {
 
 // A test with a fresh folder of its own for a profile file (`path_`), removed with everything in it
@@ -19,6 +21,9 @@ class ProfileFolderTest : public ::testing::Test {
     path_ = (dir_ / "profile.db").string();
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  // The store's own log of sets beside the profile file.
+  std::string logPath() const { return engine::PrefsJournal::pathBeside(path_); }
 
   std::filesystem::path dir_;
   std::string path_;

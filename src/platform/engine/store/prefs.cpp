@@ -377,7 +377,7 @@ PrefsJournalReplay Prefs::replayLog(std::uint32_t mark, Values& found) {
     log_.infof("profile: the log of sets beside {} belongs to another state of the file; not applied", path_);
   }
   if (replay.foreign) {
-    sayf("profile: the file {}{} is not a log of sets; not applied", path_, PrefsJournal::kSuffix);
+    sayf("profile: the file {} is not a log of sets; not applied", logPath());
   }
   if (replay.damaged) {
     sayf(

@@ -124,7 +124,7 @@ class Prefs {
   bool commitPending();
   // Brings the file up to date with the own log and starts it over; false when the file takes nothing now.
   bool foldLog();
-  std::string logPath() const { return path_ + std::string(PrefsJournal::kSuffix); }
+  std::string logPath() const { return PrefsJournal::pathBeside(path_); }
   std::uint32_t newMark() const;
   void dropAfterFailure();
   bool connect();

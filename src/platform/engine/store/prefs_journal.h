@@ -33,8 +33,9 @@ struct PrefsJournalReplay {
 // a copy or another profile put in the file's place.
 class PrefsJournal {
  public:
-  // The log's name beside the profile file.
+  // The log's name beside the profile file, and its path beside the profile file at `file`.
   static constexpr std::string_view kSuffix = "-sets";
+  static std::string pathBeside(std::string_view file) { return std::string(file) + std::string(kSuffix); }
 
   PrefsJournal() = default;
   ~PrefsJournal();

@@ -16,14 +16,12 @@
 
 #include "platform/engine/core/log.h"
 #include "platform/engine/store/prefs.h"
-#include "platform/engine/store/prefs_journal.h"
 #include "support/profile_folder.h"
 
 namespace fs = std::filesystem;
 using engine::Log;
 using engine::LogLevel;
 using engine::Prefs;
-using engine::PrefsJournal;
 using engine::PrefsOptions;
 
 namespace {
@@ -53,8 +51,6 @@ class PrefsJournalTest : public testing_support::ProfileFolderTest {
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   }
-
-  std::string logPath() const { return path_ + std::string(PrefsJournal::kSuffix); }
 
   Log log_;
 };

@@ -27,7 +27,6 @@
 #include "platform/engine/core/log.h"
 #include "platform/engine/core/world.h"
 #include "platform/engine/store/prefs_db.h"
-#include "platform/engine/store/prefs_journal.h"
 #include "support/profile_folder.h"
 
 namespace fs = std::filesystem;
@@ -299,7 +298,7 @@ TEST_F(PrefsFileTest, DeleteMakesTheKeyReadAsEachCallersDefaultForGood) {
 
 TEST_F(PrefsFileTest, SettingTheStoredValueAgainWritesNothing) {
   // Where a set is saved: the store's own log of sets.
-  const std::string sets = path_ + std::string(engine::PrefsJournal::kSuffix);
+  const std::string sets = logPath();
   {
     auto prefs = open();
     prefs->setInt("TotalCoins", 700);
@@ -676,7 +675,7 @@ constexpr std::uintmax_t kLogHeader = 32;
 TEST_F(PrefsFileTest, TheLogStaysBoundedUnderABurstAndACheckpointEmptiesIt) {
   constexpr int kLimit = 64;
   auto prefs = open({.checkpointPages = kLimit, .quietCheckpointPages = std::numeric_limits<int>::max()});
-  const std::string sets = path_ + std::string(engine::PrefsJournal::kSuffix);
+  const std::string sets = logPath();
   std::map<std::string, int> expected;
   std::uintmax_t largest = 0;
   std::uintmax_t largestSets = 0;
@@ -718,7 +717,7 @@ TEST_F(PrefsFileTest, ACheckpointStartsTheLogOverSoTheNextSetDoesNotWaitForTheDi
   prefs->checkpoint();
   EXPECT_EQ(sizeOr0(path_ + "-wal"), kLogHeader + kFrame);
   // The next set goes to the store's own log of sets alone.
-  const std::string sets = path_ + std::string(engine::PrefsJournal::kSuffix);
+  const std::string sets = logPath();
   const auto setsSize = sizeOr0(sets);
   prefs->setInt("Key0", -1);
   expected["Key0"] = -1;
